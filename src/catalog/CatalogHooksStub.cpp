@@ -1,0 +1,5 @@
+#include "catalog/CatalogHooks.hpp"
+
+namespace catalog {
+CatalogHooks Hooks;
+} // namespace catalog

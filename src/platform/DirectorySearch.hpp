@@ -1,0 +1,45 @@
+// Directory search (find first / find next). Each DirectorySearch is one independent
+// search context, as the 21 bytes of search state in a DOS search record are: a walk
+// keeps one per directory level, and a level's enumeration continues correctly after
+// deeper searches and pauses.
+//
+// Order is ascending by host name (byte order). Names come back in their 8.3 form
+// (the name itself when valid, else its alias); wildcards match that form by the DOS
+// rule (a pattern without "." gets ".*"). The directory is read once into a snapshot
+// shared by every search over it; a search stats only the entries it returns, and
+// never opens one. Entries are filtered by the mask as DOS does: with mask 7 only
+// files; with 0x10 directories are added. Dangling links are not listed.
+#pragma once
+
+#include "platform/DosTypes.hpp"
+#include "platform/Result.hpp"
+
+#include <memory>
+#include <string_view>
+
+namespace platform {
+
+class DirectorySearch {
+public:
+    DirectorySearch();
+    ~DirectorySearch();
+    DirectorySearch(DirectorySearch &&) noexcept;
+    DirectorySearch &operator=(DirectorySearch &&) noexcept;
+    DirectorySearch(const DirectorySearch &) = delete;
+    DirectorySearch &operator=(const DirectorySearch &) = delete;
+
+    // pattern: an optional DOS directory path and a name with wildcards
+    // ("*.*", "C:\SRC\*.TXT", "PROJ*"). Fails with 2 or 18 when nothing matches, 3
+    // when the directory is missing.
+    Status findFirst(std::string_view pattern, std::uint8_t mask);
+    // 18 when there are no more entries.
+    Status findNext();
+    // The entry of the last successful findFirst / findNext.
+    const FoundEntry &entry() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace platform

@@ -1,0 +1,43 @@
+// Files: open shared, create, create new, read, write, seek, close, delete, rename.
+// Paths are DOS paths (see Drives). Handles are DOS handles; the host descriptors
+// stay inside this layer.
+#pragma once
+
+#include "platform/DosTypes.hpp"
+#include "platform/Result.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+enum class OpenMode { Read, ReadWrite };
+enum class SeekOrigin { Start, Current, End };
+
+// Only regular files can be opened: anything else (FIFO, device) fails with 5 at
+// once and never blocks.
+Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode);
+// Creates or truncates; attribute 0 is a normal file, ReadOnly makes it read-only.
+Result<DosHandle> createFile(std::string_view dosPath, std::uint8_t attribute = 0);
+// Fails with 80 when the name exists.
+Result<DosHandle> createNewFile(std::string_view dosPath, std::uint8_t attribute = 0);
+// Count read; 0 at the end of the file.
+Result<std::size_t> readFile(DosHandle handle, std::span<std::uint8_t> buffer);
+// A write that writes fewer bytes than asked fails with 39 (disk full), never succeeds.
+Status writeFile(DosHandle handle, std::span<const std::uint8_t> bytes);
+// The new position from the start of the file; seeking 0 from End gives the size.
+Result<std::uint64_t> seekFile(DosHandle handle, std::int64_t offset, SeekOrigin origin);
+Status closeFile(DosHandle handle);
+// 5 when the file's read-only attribute is set, even where the host would allow it.
+Status deleteFile(std::string_view dosPath);
+// Never replaces: an existing target fails with 80, atomically. 17 across drives.
+// Also moves into another directory of the same drive.
+Status renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+// The attribute byte of a file or directory (2 or 3 when missing).
+Result<std::uint8_t> fileAttribute(std::string_view dosPath);
+// Whether two DOS paths name the same host file (a long name and an alias may).
+bool sameHostFile(std::string_view firstDosPath, std::string_view secondDosPath);
+
+} // namespace platform
