@@ -13,5 +13,6 @@ bool WrapLines = false;
 bool SilentPass = false;
 bool DocumentationNotFound = false;
 bool NoFilesShown = false;
+bool PrintCatalog = false;
 
 } // namespace console

@@ -15,5 +15,6 @@ extern bool WrapLines;          // the viewer wraps long lines
 extern bool SilentPass;         // first pass from the command line: the menu draws nothing
 extern bool DocumentationNotFound; // the catalog shows the documentation-missing message
 extern bool NoFilesShown;       // the page painter showed "No files found"
+extern bool PrintCatalog;       // --print: no screen, every catalog line to standard output
 
 } // namespace console
