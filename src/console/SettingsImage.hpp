@@ -31,4 +31,10 @@ SettingsImageBytes builtInSettingsImage();
 // The image in use for the whole run.
 extern SettingsImageBytes SettingsImage;
 
+// Values in effect, loaded from the image at start-up and changed by their screens.
+// Each processor command is 53 characters, blank-padded, then a NUL.
+using ProcessorCommand = std::array<char, ProcessorWidth + 1>;
+extern std::array<ProcessorCommand, ProcessorCount> ProcessorTable;
+extern std::size_t ViewerBlockSize; // 8192, 16384 or 32768
+
 } // namespace console

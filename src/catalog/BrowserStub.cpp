@@ -1,0 +1,8 @@
+// Stand-in until the browser exists.
+#include "catalog/Browser.hpp"
+
+namespace catalog {
+
+void browse(BrowseEntry) {}
+
+} // namespace catalog
