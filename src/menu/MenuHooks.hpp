@@ -8,6 +8,7 @@ namespace menu {
 struct MenuHooks {
     void (*sortOptionsDialog)() = nullptr; // Alt-F5
     void (*setUpProcessor)() = nullptr;    // Alt-P
+    void (*forgetFindString)() = nullptr;  // F3 also forgets the viewer's find string
 };
 extern MenuHooks Hooks;
 
