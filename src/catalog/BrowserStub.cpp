@@ -4,5 +4,7 @@
 namespace catalog {
 
 void browse(BrowseEntry) {}
+void showCurrentPage(std::uint32_t) {}
+void browseFullPage() {}
 
 } // namespace catalog
