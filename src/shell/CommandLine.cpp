@@ -1,0 +1,197 @@
+// Parsing the host command line. An argument that begins with "-" is an option until
+// the first one that does not, or until "--"; everything after that is the DOS command
+// tail, joined by single blanks. Options take their value as the next argument or
+// after "=" ("--keys FILE", "--keys=FILE").
+#include "shell/CommandLine.hpp"
+
+#include <functional>
+
+namespace shell {
+
+namespace {
+
+enum class Takes { Nothing, Value };
+
+struct OptionParser {
+    HostOptions options;
+    std::optional<std::string> error;
+
+    void fail(std::string message) {
+        if (!error)
+            error = std::move(message);
+    }
+
+    void drive(std::string_view value) {
+        auto mapping = platform::parseDriveOption(value);
+        if (!mapping) {
+            fail("malformed drive mapping '" + std::string(value) + "' (expected X:=PATH)");
+            return;
+        }
+        for (const auto &known : options.drives) {
+            if (known.letter == mapping->letter) {
+                fail("drive " + std::string(1, mapping->letter) + ": is mapped twice");
+                return;
+            }
+        }
+        options.drives.push_back(std::move(*mapping));
+    }
+
+    void keys(KeySource source, std::string_view value) {
+        if (options.keySource != KeySource::Terminal) {
+            fail("only one key script may be given (--keys or --keys-text)");
+            return;
+        }
+        options.keySource = source;
+        options.keyScript = std::string(value);
+    }
+
+    void clock(std::string_view value) {
+        auto at = platform::parseClockOption(value);
+        if (!at) {
+            fail("malformed clock '" + std::string(value) + "' (expected YYYY-MM-DDTHH:MM:SS)");
+            return;
+        }
+        options.clock = *at;
+    }
+
+    void fileName(std::string &into, std::string_view option, std::string_view value) {
+        if (value.empty()) {
+            fail(std::string(option) + " needs a file name");
+            return;
+        }
+        into = std::string(value);
+    }
+};
+
+struct OptionSpec {
+    std::string_view name;
+    Takes takes;
+    std::function<void(OptionParser &, std::string_view)> apply;
+};
+
+const std::vector<OptionSpec> &optionSpecs() {
+    static const std::vector<OptionSpec> specs = {
+        {"--drive", Takes::Value, [](OptionParser &p, std::string_view v) { p.drive(v); }},
+        {"--cwd-file", Takes::Value,
+         [](OptionParser &p, std::string_view v) {
+             p.fileName(p.options.cwdFile, "--cwd-file", v);
+         }},
+        {"--keys", Takes::Value,
+         [](OptionParser &p, std::string_view v) {
+             if (v.empty())
+                 p.fail("--keys needs a file name");
+             else
+                 p.keys(KeySource::ScriptFile, v);
+         }},
+        {"--keys-text", Takes::Value,
+         [](OptionParser &p, std::string_view v) { p.keys(KeySource::ScriptText, v); }},
+        {"--screen-out", Takes::Value,
+         [](OptionParser &p, std::string_view v) {
+             p.fileName(p.options.screenOut, "--screen-out", v);
+         }},
+        {"--clock", Takes::Value, [](OptionParser &p, std::string_view v) { p.clock(v); }},
+        {"--key-test", Takes::Nothing,
+         [](OptionParser &p, std::string_view) { p.options.keyTest = true; }},
+        {"--print", Takes::Nothing,
+         [](OptionParser &p, std::string_view) { p.options.print = true; }},
+        {"--help", Takes::Nothing,
+         [](OptionParser &p, std::string_view) { p.options.help = true; }},
+        {"--version", Takes::Nothing,
+         [](OptionParser &p, std::string_view) { p.options.version = true; }},
+    };
+    return specs;
+}
+
+const OptionSpec *findOption(std::string_view name) {
+    for (const auto &spec : optionSpecs()) {
+        if (spec.name == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+bool isOption(std::string_view argument) {
+    return argument.size() > 1 && argument.front() == '-';
+}
+
+} // namespace
+
+ParsedCommandLine parseHostCommandLine(std::span<const std::string_view> arguments) {
+    OptionParser parser;
+    std::size_t next = 0;
+    while (next < arguments.size() && !parser.error) {
+        const std::string_view argument = arguments[next];
+        if (argument == "--") {
+            ++next;
+            break;
+        }
+        if (!isOption(argument))
+            break;
+        ++next;
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const OptionSpec *spec = findOption(name);
+        if (spec == nullptr) {
+            parser.fail("unknown option '" + std::string(name) + "'");
+            break;
+        }
+        if (spec->takes == Takes::Nothing) {
+            if (equals != std::string_view::npos) {
+                parser.fail(std::string(name) + " takes no value");
+                break;
+            }
+            spec->apply(parser, {});
+            continue;
+        }
+        if (equals != std::string_view::npos) {
+            spec->apply(parser, argument.substr(equals + 1));
+            continue;
+        }
+        if (next == arguments.size()) {
+            parser.fail(std::string(name) + " needs a value");
+            break;
+        }
+        spec->apply(parser, arguments[next]);
+        ++next;
+    }
+    if (parser.error)
+        return UsageError{*parser.error};
+
+    std::string tail;
+    for (; next < arguments.size(); ++next) {
+        if (!tail.empty())
+            tail += ' ';
+        tail += arguments[next];
+    }
+    if (tail.size() > MaxCommandTail) {
+        return UsageError{"the command tail has " + std::to_string(tail.size()) +
+                          " characters; at most " + std::to_string(MaxCommandTail) +
+                          " are allowed"};
+    }
+    parser.options.commandTail = std::move(tail);
+    return parser.options;
+}
+
+std::string_view usageText() {
+    return "Usage: korvex [OPTION]... [--] [Y] [PATTERN]...\n"
+           "Find files by name, date, size and contents; browse, view, copy, move or\n"
+           "delete them. A command tail (an optional Y for the subdirectories of the\n"
+           "start directory, then file patterns) starts the first search at once.\n"
+           "\n"
+           "  --drive X:=PATH     map drive X: to the host directory PATH (repeatable;\n"
+           "                      replaces the default table C:=$HOME, Z:=/)\n"
+           "  --cwd-file FILE     on leaving, write the host path of the current\n"
+           "                      directory into FILE\n"
+           "  --keys FILE         read the keys from the key script FILE, no terminal\n"
+           "  --keys-text TEXT    the same with the script given as TEXT\n"
+           "  --screen-out FILE   append screen dumps to FILE\n"
+           "  --clock TIME        the clock stands still at YYYY-MM-DDTHH:MM:SS\n"
+           "  --key-test          show what each key press delivers\n"
+           "  --print             write the catalog lines to standard output\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n"
+           "\n"
+           "Exit status: 0 normal, 1 fatal error, 2 usage error, 3 key script used up.\n";
+}
+
+} // namespace shell

@@ -1,0 +1,24 @@
+// Every hook table gets its entries here, in one place, so that what reaches upward
+// from which library can be read at a glance.
+#include "shell/HookWiring.hpp"
+
+#include "catalog/CatalogHooks.hpp"
+#include "catalog/Processors.hpp"
+#include "help/Help.hpp"
+#include "menu/MenuHooks.hpp"
+#include "search/SearchHooks.hpp"
+#include "shell/Settings.hpp"
+#include "viewer/ViewerHooks.hpp"
+
+namespace shell {
+
+void wireHooks() {
+    menu::Hooks.setUpProcessor = catalog::setUpProcessor;
+
+    viewer::Hooks.showHelp = help::showHelp;
+    catalog::Hooks.showHelp = help::showHelp;
+
+    search::Hooks.saveSettings = saveSettings;
+}
+
+} // namespace shell

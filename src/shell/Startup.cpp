@@ -1,0 +1,90 @@
+// The host side of the start: the command line, the drive table, the clock, the
+// backend, the start directory; then Korvex's own start-up and main loop. Every
+// refusal here comes before anything is drawn, as one line on standard error.
+#include "shell/Startup.hpp"
+
+#include "console/KeyTest.hpp"
+#include "console/ProgramFlags.hpp"
+#include "platform/Clock.hpp"
+#include "platform/Drives.hpp"
+#include "platform/Process.hpp"
+#include "shell/BackendChoice.hpp"
+#include "shell/CommandLine.hpp"
+#include "shell/HookWiring.hpp"
+#include "shell/MainLoop.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+constexpr int UsageStatus = static_cast<int>(platform::ExitStatus::Usage);
+constexpr int FatalStatus = static_cast<int>(platform::ExitStatus::Fatal);
+
+int refuse(int status, std::string_view message) {
+    std::fprintf(stderr, "korvex: %.*s\n", static_cast<int>(message.size()), message.data());
+    return status;
+}
+
+std::string workingDirectoryText() {
+    std::error_code error;
+    auto path = std::filesystem::current_path(error);
+    return error ? std::string("(unknown)") : path.string();
+}
+
+} // namespace
+
+int runKorvex(int argc, char **argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    ParsedCommandLine parsed = parseHostCommandLine(arguments);
+    if (auto *error = std::get_if<UsageError>(&parsed))
+        return refuse(UsageStatus, error->message + " (see korvex --help)");
+    HostOptions &options = std::get<HostOptions>(parsed);
+
+    if (options.help) {
+        std::fputs(usageText().data(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("Korvex Version 5.2S");
+        return 0;
+    }
+
+    platform::configureDrives(options.drives.empty() ? platform::defaultDriveTable()
+                                                     : options.drives);
+    if (options.clock)
+        platform::fixClock(*options.clock);
+    if (!platform::locateStartDirectory())
+        return refuse(UsageStatus,
+                      "no drive holds the working directory " + workingDirectoryText());
+
+    if (options.print && options.keySource == KeySource::Terminal && options.commandTail.empty())
+        options.commandTail = "*.*";
+    console::PrintCatalog = options.print;
+
+    const BackendOutcome backend = installChosenBackend(options);
+    if (auto *error = std::get_if<BackendError>(&backend)) {
+        return refuse(error->kind == BackendFailure::Usage ? UsageStatus : FatalStatus,
+                      error->message);
+    }
+
+    platform::setCwdFile(options.cwdFile);
+    platform::setCommandTail(options.commandTail);
+    if (options.keyTest) {
+        const int status = console::runKeyTest();
+        platform::endProcess(static_cast<platform::ExitStatus>(status));
+    }
+
+    wireHooks();
+    startKorvex(platform::commandTail());
+    runMainLoop();
+}
+
+} // namespace shell

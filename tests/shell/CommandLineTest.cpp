@@ -1,0 +1,174 @@
+// The host command line (options, usage errors, the command tail) and the command
+// tail's effect on the Criteria at start-up.
+#include "shell/CommandLine.hpp"
+#include "shell/CommandTail.hpp"
+
+#include "console/ProgramFlags.hpp"
+#include "menu/Criteria.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+shell::ParsedCommandLine parse(std::vector<std::string_view> arguments) {
+    return shell::parseHostCommandLine(arguments);
+}
+
+struct UsageCase {
+    const char *name;
+    std::vector<std::string_view> arguments;
+    const char *messagePart;
+};
+
+class UsageErrors : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, AreRefusedWithAOneLineMessage) {
+    const auto parsed = parse(GetParam().arguments);
+    ASSERT_TRUE(std::holds_alternative<shell::UsageError>(parsed));
+    const std::string &message = std::get<shell::UsageError>(parsed).message;
+    EXPECT_NE(message.find(GetParam().messagePart), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+}
+
+const std::string LongTail(127, 'A');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrors,
+    testing::Values(
+        UsageCase{"unknown_option", {"--colour"}, "unknown option '--colour'"},
+        UsageCase{"unknown_short_option", {"-x", "*.TXT"}, "unknown option '-x'"},
+        UsageCase{"drive_without_mapping", {"--drive", "C:"}, "malformed drive mapping"},
+        UsageCase{"drive_with_bad_letter", {"--drive", "1:=/tmp"}, "malformed drive mapping"},
+        UsageCase{"drive_twice", {"--drive", "C:=/tmp", "--drive", "C:=/"}, "mapped twice"},
+        UsageCase{"drive_missing_value", {"--drive"}, "needs a value"},
+        UsageCase{"clock_malformed", {"--clock", "2026-13-01T00:00:00"}, "malformed clock"},
+        UsageCase{"clock_words", {"--clock=yesterday"}, "malformed clock"},
+        UsageCase{"two_key_scripts", {"--keys", "a", "--keys-text", "Esc"}, "only one key"},
+        UsageCase{"keys_without_file", {"--keys="}, "needs a file name"},
+        UsageCase{"flag_with_value", {"--print=yes"}, "takes no value"},
+        UsageCase{"tail_too_long", {std::string_view(LongTail)}, "127 characters"},
+        UsageCase{
+            "tail_too_long_when_joined",
+            {std::string_view(LongTail).substr(0, 63), std::string_view(LongTail).substr(0, 63)},
+            "127 characters"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HostCommandLine, ReadsEveryOption) {
+    const auto parsed = parse({"--drive", "C:=/tmp", "--drive=D:=/", "--cwd-file", "/tmp/cwd",
+                               "--keys", "k.txt", "--screen-out=s.txt", "--clock",
+                               "2026-12-22T10:30:00", "--print", "--", "y", "*.txt"});
+    ASSERT_TRUE(std::holds_alternative<shell::HostOptions>(parsed))
+        << std::get<shell::UsageError>(parsed).message;
+    const auto &o = std::get<shell::HostOptions>(parsed);
+    ASSERT_EQ(o.drives.size(), 2u);
+    EXPECT_EQ(o.drives[0].letter, 'C');
+    EXPECT_EQ(o.drives[1].letter, 'D');
+    EXPECT_EQ(o.cwdFile, "/tmp/cwd");
+    EXPECT_EQ(o.keySource, shell::KeySource::ScriptFile);
+    EXPECT_EQ(o.keyScript, "k.txt");
+    EXPECT_EQ(o.screenOut, "s.txt");
+    ASSERT_TRUE(o.clock.has_value());
+    EXPECT_EQ(o.clock->date.year, 2026);
+    EXPECT_EQ(o.clock->time.minutes, 30);
+    EXPECT_TRUE(o.print);
+    EXPECT_FALSE(o.keyTest);
+    EXPECT_EQ(o.commandTail, "y *.txt");
+}
+
+TEST(HostCommandLine, TailStartsAtTheFirstArgumentThatIsNoOption) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        const char *tail;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"Y", "*.TXT"}, "Y *.TXT"},
+        {{"--print", "*.C", "--version"}, "*.C --version"},
+        {{"--", "--help"}, "--help"},
+        {{"-"}, "-"},
+        {{std::string_view(LongTail).substr(0, 126)}, LongTail.c_str() + 1},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<shell::HostOptions>(parsed)) << c.tail;
+        const auto &o = std::get<shell::HostOptions>(parsed);
+        EXPECT_EQ(o.commandTail, c.tail);
+        EXPECT_FALSE(o.help);
+    }
+}
+
+TEST(HostCommandLine, KeyTextAndInformationOptions) {
+    const auto parsed = parse({"--keys-text", "F5 Esc", "--key-test", "--help", "--version"});
+    ASSERT_TRUE(std::holds_alternative<shell::HostOptions>(parsed));
+    const auto &o = std::get<shell::HostOptions>(parsed);
+    EXPECT_EQ(o.keySource, shell::KeySource::ScriptText);
+    EXPECT_EQ(o.keyScript, "F5 Esc");
+    EXPECT_TRUE(o.keyTest);
+    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(o.version);
+    EXPECT_TRUE(o.drives.empty());
+}
+
+class CommandTail : public testing::Test {
+protected:
+    void SetUp() override { menu::initialiseCriteria("C:\\WORK"); }
+    void TearDown() override { console::SilentPass = false; }
+
+    static std::vector<std::string> patterns() {
+        std::vector<std::string> out;
+        for (const auto &p : menu::TheCriteria.filePatterns)
+            out.emplace_back(p.data());
+        return out;
+    }
+};
+
+TEST_F(CommandTail, RulesForTheSubdirectoryIndicator) {
+    struct Case {
+        const char *tail;
+        bool subdirectories;
+        const char *filesText;
+        std::vector<std::string> patterns;
+    };
+    const Case cases[] = {
+        {"Y *.TXT", true, "Y *.TXT", {"Y", "*.TXT"}},
+        {"y *.txt", true, "Y *.TXT", {"Y", "*.TXT"}},
+        {"  Y *.C", true, "  Y *.C", {"Y", "*.C"}},
+        {"Y", false, "Y", {"Y"}},
+        {"YES", false, "YES", {"YES"}},
+        {"*.DOC Y", false, "*.DOC Y", {"*.DOC", "Y"}},
+    };
+    for (const auto &c : cases) {
+        menu::initialiseCriteria("C:\\WORK");
+        shell::applyCommandTail(c.tail);
+        EXPECT_TRUE(console::SilentPass) << c.tail;
+        EXPECT_EQ(menu::CarriedSubdirectories, c.subdirectories) << c.tail;
+        EXPECT_EQ(menu::textOf(menu::TheCriteria.directoryItems),
+                  c.subdirectories ? "C:\\WORK<Y>" : "C:\\WORK<N>")
+            << c.tail;
+        EXPECT_EQ(menu::textOf(menu::TheCriteria.filesText), c.filesText);
+        EXPECT_EQ(patterns(), c.patterns) << c.tail;
+    }
+}
+
+TEST_F(CommandTail, EmptyTailShowsTheMenu) {
+    console::SilentPass = true;
+    shell::applyCommandTail("");
+    EXPECT_FALSE(console::SilentPass);
+    EXPECT_EQ(menu::textOf(menu::TheCriteria.filesText), "*.*");
+    EXPECT_EQ(patterns(), std::vector<std::string>{"*.*"});
+}
+
+TEST_F(CommandTail, FilesTextKeepsItsCapacity) {
+    std::string tail = "Y ";
+    while (tail.size() < 120)
+        tail += "*.AB ";
+    shell::applyCommandTail(tail);
+    EXPECT_EQ(menu::textOf(menu::TheCriteria.filesText).size(), 65u);
+    EXPECT_EQ(menu::TheCriteria.filesText.back(), '\0');
+    EXPECT_LE(menu::TheCriteria.filePatterns.size(), menu::MaxFilePatterns);
+}
+
+} // namespace
