@@ -1,0 +1,182 @@
+// Catalog line formats. Columns count from 0; see CatalogLines.hpp.
+#include "search/CatalogLines.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+namespace search {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Where a totals-style line puts its figures; the two run kinds differ only here.
+struct TotalsColumns {
+    int countLast;
+    int bytesLast;
+    int asterisksFirst;
+};
+constexpr TotalsColumns FilesRunColumns{27, 50, 37};
+constexpr TotalsColumns DirectoriesRunColumns{48, 71, 57};
+constexpr std::string_view Asterisks = "*********************"; // 21
+
+void putText(std::span<char> line, int column, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto at = static_cast<std::size_t>(column) + i;
+        if (at + 1 >= line.size())
+            return; // the last byte stays the terminator
+        line[at] = text[i];
+    }
+}
+
+// A count that does not fit its columns is shown as asterisks over them.
+void putCount(std::span<char> line, std::uint64_t value, int lastColumn, int firstColumn) {
+    if (formatGrouped(line, value, lastColumn, firstColumn))
+        return;
+    for (int c = firstColumn; c <= lastColumn; ++c)
+        line[static_cast<std::size_t>(c)] = '*';
+}
+
+void putDigits2(std::span<char> out, std::size_t at, int value, char leadingZero) {
+    out[at] = value >= 10 ? static_cast<char>('0' + value / 10) : leadingZero;
+    out[at + 1] = static_cast<char>('0' + value % 10);
+}
+
+} // namespace
+
+void blankLine(LineBuffer &line, int count) {
+    assert(count >= 0 && count < static_cast<int>(line.size()));
+    const auto n = static_cast<std::size_t>(count);
+    std::fill(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n), ' ');
+    std::fill(line.begin() + static_cast<std::ptrdiff_t>(n), line.end(), '\0');
+}
+
+std::string_view lineText(const LineBuffer &line) {
+    const auto end = std::find(line.begin(), line.end(), '\0');
+    return {line.data(), static_cast<std::size_t>(end - line.begin())};
+}
+
+bool formatGrouped(std::span<char> line, std::uint64_t value, int lastColumn, int firstColumn) {
+    // At most 20 digits and 6 commas.
+    std::array<char, 27> text{};
+    std::size_t length = 0;
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            text[length++] = ',';
+        text[length++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+        ++digits;
+    } while (value != 0);
+    const int width = static_cast<int>(length);
+    if (lastColumn - width + 1 < firstColumn || lastColumn + 1 >= static_cast<int>(line.size()))
+        return false;
+    // text holds the number backwards: its first character is the last digit.
+    for (std::size_t i = 0; i < length; ++i)
+        line[static_cast<std::size_t>(lastColumn) - i] = text[i];
+    return true;
+}
+
+int firstFreeColumn(std::span<const char> line, int lastColumn) {
+    int c = lastColumn;
+    while (c >= 1 && line[static_cast<std::size_t>(c)] == ' ')
+        --c;
+    return std::max(1, c + 2);
+}
+
+std::string_view monthName(int month) {
+    if (month < 1 || month > 12)
+        return "???";
+    return MonthNames[static_cast<std::size_t>(month - 1)];
+}
+
+std::array<char, 11> formatDate(std::uint16_t packedDate) {
+    const platform::DosDate d = platform::unpackDate(packedDate);
+    std::array<char, 11> out{};
+    out.fill(' ');
+    const std::string_view month = monthName(d.month);
+    std::copy(month.begin(), month.end(), out.begin());
+    putDigits2(out, 4, d.day, ' ');
+    int year = d.year;
+    for (std::size_t i = 10; i >= 7; --i) {
+        out[i] = static_cast<char>('0' + year % 10);
+        year /= 10;
+    }
+    return out;
+}
+
+std::array<char, 6> formatTime(std::uint16_t packedTime) {
+    const platform::DosTime t = platform::unpackTime(packedTime);
+    std::array<char, 6> out{};
+    const int hour = t.hours % 12 == 0 ? 12 : t.hours % 12;
+    putDigits2(out, 0, hour, ' ');
+    out[2] = ':';
+    putDigits2(out, 3, t.minutes, '0');
+    out[5] = t.hours < 12 ? 'a' : 'p';
+    return out;
+}
+
+void formatFileLine(const FoundFile &file, LineBuffer &line) {
+    blankLine(line, 79);
+    line[0] = LineMarkByte::File;
+    const std::string_view name = nameOf(file);
+    const std::size_t dot = name.find('.');
+    putText(line, 3, name.substr(0, std::min<std::size_t>(dot, 8)));
+    if (dot != std::string_view::npos)
+        putText(line, 12, name.substr(dot + 1, 3));
+    putCount(line, file.size, 28, 16);
+    const auto date = formatDate(file.date);
+    putText(line, 31, {date.data(), date.size()});
+    const auto time = formatTime(file.time);
+    putText(line, 44, {time.data(), time.size()});
+    int column = 52;
+    const auto word = [&](std::uint8_t bit, std::string_view text) {
+        if ((file.attribute & bit) == 0)
+            return;
+        putText(line, column, text);
+        column += static_cast<int>(text.size());
+    };
+    word(platform::Attribute::ReadOnly, "ReadOnly ");
+    word(platform::Attribute::Hidden, "Hidden ");
+    word(platform::Attribute::System, "System ");
+}
+
+bool writeTotalsLine(LineBuffer &line, RunKind kind, std::uint32_t files, const ByteTotal &total,
+                     ListEvery every) {
+    const TotalsColumns columns = kind == RunKind::Files ? FilesRunColumns : DirectoriesRunColumns;
+    if (kind == RunKind::Files) {
+        if (files == 0 && every == ListEvery::Off)
+            return false;
+        line[0] = LineMarkByte::Totals;
+    }
+    // In a directory line the count may overwrite the path: its columns are fixed.
+    const int countFirst = kind == RunKind::Files ? firstFreeColumn(line, columns.countLast) : 1;
+    putCount(line, files, columns.countLast, countFirst);
+    putText(line, columns.countLast + 1, files == 1 ? " file " : " files");
+    const int bytesFirst =
+        kind == RunKind::Files ? firstFreeColumn(line, columns.bytesLast) : columns.countLast + 8;
+    if (!total.overflowed && formatGrouped(line, total.bytes, columns.bytesLast, bytesFirst)) {
+        putText(line, columns.bytesLast + 1, " bytes");
+    } else {
+        putText(line, columns.asterisksFirst, Asterisks);
+    }
+    return line[0] != ' ';
+}
+
+void writeDirectoryCount(LineBuffer &line, std::uint32_t directories, ListEvery every) {
+    if (directories == 0 && every == ListEvery::Off)
+        return;
+    line[0] = LineMarkByte::Totals;
+    putCount(line, directories, 7, 1);
+    putText(line, 8, directories == 1 ? " directory" : " directories");
+}
+
+void writeFreeSpaceLine(LineBuffer &line, std::uint64_t freeBytes) {
+    blankLine(line, 78);
+    line[0] = LineMarkByte::FreeSpace;
+    putCount(line, freeBytes, 49, 1);
+    putText(line, 50, " bytes free");
+}
+
+} // namespace search

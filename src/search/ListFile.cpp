@@ -1,0 +1,91 @@
+// Loading list files; see ListFile.hpp.
+#include "search/ListFile.hpp"
+
+#include "console/Colours.hpp"
+#include "console/Keyboard.hpp"
+#include "console/Screen.hpp"
+#include "platform/Files.hpp"
+#include "search/DirectoryItems.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace search {
+
+namespace {
+
+constexpr std::size_t AlertWidth = 78;
+constexpr std::size_t ReadChunk = 16384;
+
+std::string hostLookupName(std::string_view fileName, std::string_view startLocation) {
+    const bool hasDrive = fileName.size() >= 2 && fileName[1] == ':';
+    const bool fromRoot = !fileName.empty() && fileName[0] == '\\';
+    if (hasDrive || fromRoot || startLocation.empty())
+        return std::string(fileName);
+    std::string path(startLocation);
+    if (path.back() != '\\')
+        path.push_back('\\');
+    path += fileName;
+    return path;
+}
+
+void showAlert(const std::string &line) {
+    console::Screen::setCursor(console::Row{24}, console::Column{0});
+    const std::uint8_t saved = console::Screen::attribute;
+    console::Screen::attribute = console::FixedAttribute::Alert;
+    console::Screen::lineBreak = false;
+    console::Screen::writeMessage(line);
+    console::Screen::attribute = saved;
+    (void)console::Keyboard::read();
+}
+
+} // namespace
+
+std::string listFileMessage(std::string_view fileName, platform::DosError error) {
+    std::string line;
+    switch (error) {
+    case platform::DosError::FileNotFound:
+        line = std::string(fileName) + " not Found - Press any key to continue";
+        break;
+    case platform::DosError::PathNotFound:
+        line = " Illegal Path  - Press any key to continue";
+        break;
+    case platform::DosError::TooManyOpenFiles:
+        line = " Too many files - Press any key to continue";
+        break;
+    default:
+        line = " Unknown Error - Press any key to continue";
+        break;
+    }
+    line.resize(AlertWidth, ' ');
+    return line;
+}
+
+std::optional<std::string> loadListFile(std::string_view fileName, std::string_view startLocation) {
+    const std::string path = hostLookupName(fileName, startLocation);
+    auto handle = platform::openFile(path, platform::OpenMode::Read);
+    if (!handle) {
+        showAlert(listFileMessage(fileName, handle.error()));
+        return std::nullopt;
+    }
+    std::vector<char> bytes;
+    std::array<std::uint8_t, ReadChunk> chunk{};
+    while (true) {
+        auto count = platform::readFile(*handle, chunk);
+        if (!count) {
+            (void)platform::closeFile(*handle);
+            showAlert(listFileMessage(fileName, count.error()));
+            return std::nullopt;
+        }
+        if (*count == 0)
+            break;
+        bytes.insert(bytes.end(), chunk.begin(),
+                     chunk.begin() + static_cast<std::ptrdiff_t>(*count));
+    }
+    (void)platform::closeFile(*handle);
+    return prepareListText(std::string_view(bytes.data(), bytes.size()));
+}
+
+} // namespace search

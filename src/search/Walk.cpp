@@ -1,0 +1,429 @@
+// The directory walk; see Walk.hpp.
+#include "search/Walk.hpp"
+
+#include "catalog/Browser.hpp"
+#include "catalog/CatalogPageStore.hpp"
+#include "console/Colours.hpp"
+#include "console/KeyCode.hpp"
+#include "console/Keyboard.hpp"
+#include "console/ProgramFlags.hpp"
+#include "console/Screen.hpp"
+#include "menu/Criteria.hpp"
+#include "platform/DirectorySearch.hpp"
+#include "platform/Drives.hpp"
+#include "search/CatalogLines.hpp"
+#include "search/ContentSearch.hpp"
+#include "search/Exclusion.hpp"
+#include "search/ListFile.hpp"
+#include "search/RunState.hpp"
+#include "search/SearchRun.hpp"
+#include "search/SortKeys.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace search {
+
+namespace {
+
+using console::StopRequested;
+
+enum class LevelKind { Plain, WildcardParent };
+
+struct WalkContext {
+    Subdirectories subdirectories = Subdirectories::Excluded;
+    std::optional<std::string> wildcardComponent;
+};
+
+std::string childPath(std::string_view parent, std::string_view name) {
+    std::string path(parent);
+    if (path.empty() || path.back() != '\\')
+        path.push_back('\\');
+    path += name;
+    return path;
+}
+
+void copyToStore(const LineBuffer &line) {
+    auto &target = catalog::ThePageStore.lineBuffer();
+    std::transform(line.begin(), line.end(), target.begin(),
+                   [](char c) { return static_cast<std::uint8_t>(c); });
+}
+
+void copyFromStore(LineBuffer &line) {
+    const auto &source = catalog::ThePageStore.lineBuffer();
+    std::transform(source.begin(), source.end(), line.begin(),
+                   [](std::uint8_t c) { return static_cast<char>(c); });
+}
+
+// Progress display: the paths and dots in the normal catalog colour, the F marks in
+// the totals colour. The console shows them; drawing never waits for the terminal.
+void writeProgress(std::string_view text, std::uint8_t attribute) {
+    const std::uint8_t saved = console::Screen::attribute;
+    console::Screen::attribute = attribute;
+    console::Screen::lineBreak = false;
+    console::Screen::writeMessage(text);
+    console::Screen::attribute = saved;
+}
+
+void showProgressPath(std::string_view path) {
+    if (TheRun.kind == RunKind::Directories) {
+        writeProgress("`", console::CatalogColours.normal);
+        return;
+    }
+    if (console::Replaying)
+        return;
+    console::Screen::newLine();
+    writeProgress(path, console::CatalogColours.normal);
+}
+
+void showDot() {
+    writeProgress(".", console::CatalogColours.normal);
+}
+
+void showFoundMark() {
+    if (console::Replaying)
+        return;
+    writeProgress("F", console::CatalogColours.totals);
+}
+
+// The exclusion text is prepared on the first file test of a run.
+void prepareExclusion() {
+    const std::string_view typed = menu::textOf(menu::TheCriteria.excludeText);
+    if (!typed.empty() && typed[0] == '|') {
+        auto text = loadListFile(typed.substr(1), startLocation());
+        if (!text) {
+            TheRun.exclusion = ExclusionStatus::Failed;
+            StopRequested = true;
+            return;
+        }
+        const auto end = text->find(EndOfFileMark);
+        TheRun.exclusionText = prepareExclusionText(std::string_view(*text).substr(0, end));
+    } else {
+        const auto &raw = menu::TheCriteria.excludeText;
+        TheRun.exclusionText = prepareExclusionText(std::string_view(raw.data(), raw.size()));
+    }
+    TheRun.exclusion = ExclusionStatus::Ready;
+}
+
+bool searchFor(const FoundFile &file, const menu::SearchPattern &pattern) {
+    pollKeyboard();
+    if (StopRequested)
+        return false;
+    const SearchHit hit = searchFile(nameOf(file), pattern);
+    return hit == SearchHit::Hit && !StopRequested;
+}
+
+bool passesContent(const FoundFile &file) {
+    const auto &c = menu::TheCriteria;
+    const bool eitherString = c.hasSecondString && !c.bothStrings;
+    const bool bothStrings = c.hasSecondString && c.bothStrings;
+    if (searchFor(file, c.pattern1))
+        return bothStrings ? searchFor(file, c.pattern2) : true;
+    if (StopRequested)
+        return false;
+    return eitherString && searchFor(file, c.pattern2);
+}
+
+// The block of a directory begins with its first selected file: the previous
+// directory's totals, then its header line (files run) or its pending directory line.
+void startBlock(std::string_view path) {
+    writePendingTotals();
+    if (StopRequested)
+        return;
+    TheRun.dirTotal = DirTotal{};
+    auto &store = catalog::ThePageStore;
+    if (TheRun.kind == RunKind::Files) {
+        store.appendMark(catalog::LineMark::HeaderMark);
+        store.addCatalogLine(path);
+    } else {
+        store.addCatalogLine(path);
+        copyFromStore(TheRun.pendingDirectoryLine);
+    }
+    TheRun.blockPending = true;
+    addCount(TheRun.totals.directories);
+}
+
+void countFile(const FoundFile &file) {
+    addCount(TheRun.totals.files);
+    TheRun.totals.total.add(file.size);
+    addCount(TheRun.dirTotal.files);
+    TheRun.dirTotal.total.add(file.size);
+    console::HeaderEmitted = true;
+}
+
+void emitFileLine(const FoundFile &file) {
+    countFile(file);
+    showFoundMark();
+    LineBuffer line{};
+    formatFileLine(file, line);
+    copyToStore(line);
+    catalog::ThePageStore.addCatalogLine({});
+}
+
+// A selected file: listed at once, or collected for the directory's sort.
+void takeSelected(const FoundFile &file, std::optional<SortArray> &sorted) {
+    if (TheRun.kind == RunKind::Directories) {
+        countFile(file);
+        return;
+    }
+    if (sorted) {
+        (void)sorted->insert(file);
+        return;
+    }
+    emitFileLine(file);
+}
+
+// The exact entry of a sorted name, looked up again for fresh directory data.
+std::optional<FoundFile> findExactly(std::string_view name) {
+    std::string pattern(name);
+    if (pattern.find('.') == std::string::npos)
+        pattern.push_back('.'); // a bare name would also match its extensions
+    platform::DirectorySearch search;
+    for (platform::Status s = search.findFirst(pattern, platform::SearchMask::Files); s;
+         s = search.findNext()) {
+        if (nameOf(search.entry()) == name)
+            return search.entry();
+    }
+    return std::nullopt;
+}
+
+void emitSortedFiles(SortArray &sorted) {
+    for (const SortKey &key : sorted.sortedKeys()) {
+        const auto file = findExactly(key.fileName());
+        if (!file)
+            continue;
+        emitFileLine(*file);
+        if (StopRequested)
+            return;
+    }
+}
+
+// One Files pattern over the current directory (steps 3.1 to 3.3 of a directory).
+void walkPattern(std::string_view spec, std::string_view path, bool &blockStarted,
+                 std::optional<SortArray> &sorted) {
+    platform::DirectorySearch search;
+    if (!search.findFirst(spec, platform::SearchMask::Files)) {
+        showProgressPath(path);
+        return;
+    }
+    bool entryPending = true; // the current entry is still to be taken
+    if (!console::HeaderEmitted) {
+        showProgressPath(path);
+        pollKeyboard();
+        if (StopRequested)
+            return;
+        // Until the directory's first file is selected, entries are tested quietly.
+        while (isSelected(search.entry()) == Selection::NotSelected) {
+            if (StopRequested)
+                return;
+            if (!search.findNext())
+                return;
+        }
+        if (StopRequested)
+            return;
+        if (!blockStarted) {
+            startBlock(path);
+            if (StopRequested)
+                return;
+            blockStarted = true;
+        }
+        if (TheRun.kind == RunKind::Files) {
+            pollKeyboard();
+            if (StopRequested)
+                return;
+            showDot();
+        }
+        takeSelected(search.entry(), sorted);
+        if (StopRequested)
+            return;
+        entryPending = false;
+    }
+    while (true) {
+        if (!entryPending && !search.findNext())
+            return;
+        entryPending = false;
+        if (TheRun.kind == RunKind::Files) {
+            pollKeyboard();
+            if (StopRequested)
+                return;
+            showDot();
+        }
+        const FoundFile &file = search.entry();
+        if (isSelected(file) == Selection::Selected) {
+            takeSelected(file, sorted);
+        }
+        if (StopRequested)
+            return;
+    }
+}
+
+// The subdirectories of the current directory, ascending by character codes; at
+// level 0 of a wildcard item only those matching its component.
+std::vector<std::string> readSubdirectories(const std::optional<std::string> &component) {
+    std::vector<std::string> names;
+    platform::DirectorySearch search;
+    for (platform::Status s = search.findFirst("*.*", platform::SearchMask::Directories); s;
+         s = search.findNext()) {
+        const std::string_view name = nameOf(search.entry());
+        if (!isWalkedSubdirectory(search.entry().attribute, name))
+            continue;
+        if (component && !matchesWildcardComponent(name, *component))
+            continue;
+        names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            });
+    });
+    return names;
+}
+
+void walkDirectory(const std::string &path, LevelKind kind, const WalkContext &context) {
+    // The names are read when the directory is entered, before its files.
+    const std::vector<std::string> subdirectories = readSubdirectories(
+        kind == LevelKind::WildcardParent ? context.wildcardComponent : std::nullopt);
+    console::HeaderEmitted = false;
+    console::Screen::setItemPath(path);
+    if (kind == LevelKind::Plain) {
+        bool blockStarted = false;
+        std::optional<SortArray> sorted;
+        if (TheRun.sorting == Sorting::On && TheRun.kind == RunKind::Files)
+            sorted.emplace(CurrentSortOption, CurrentSortDirection);
+        for (const auto &pattern : menu::TheCriteria.filePatterns) {
+            const std::string_view spec(pattern.data());
+            walkPattern(spec, path, blockStarted, sorted);
+            if (StopRequested)
+                return;
+        }
+        if (!blockStarted && TheRun.kind == RunKind::Directories &&
+            TheRun.listEvery == ListEvery::On) {
+            startBlock(path);
+            if (StopRequested)
+                return;
+            blockStarted = true;
+        }
+        if (sorted) {
+            emitSortedFiles(*sorted);
+            if (StopRequested)
+                return;
+        }
+    }
+    const bool descend =
+        kind == LevelKind::WildcardParent || context.subdirectories == Subdirectories::Included;
+    if (!descend)
+        return;
+    for (const std::string &name : subdirectories) {
+        pollKeyboard();
+        if (StopRequested)
+            return;
+        const std::string child = childPath(path, name);
+        if (!platform::changeDirectory(child))
+            continue; // deeper than a DOS path allows, or gone: skipped
+        const bool walkBelow =
+            kind == LevelKind::Plain || context.subdirectories == Subdirectories::Included;
+        if (walkBelow) {
+            walkDirectory(child, LevelKind::Plain, context);
+        } else {
+            WalkContext filesOnly = context;
+            filesOnly.subdirectories = Subdirectories::Excluded;
+            walkDirectory(child, LevelKind::Plain, filesOnly);
+        }
+        if (StopRequested)
+            return;
+        (void)platform::changeDirectory(path);
+        console::Screen::setItemPath(path);
+    }
+}
+
+} // namespace
+
+Selection isSelected(const FoundFile &file) {
+    if (TheRun.exclusion == ExclusionStatus::NotPrepared)
+        prepareExclusion();
+    if (TheRun.exclusion == ExclusionStatus::Failed)
+        return Selection::NotSelected;
+    const auto &c = menu::TheCriteria;
+    if (isExcludedExtension(nameOf(file), TheRun.exclusionText))
+        return Selection::NotSelected;
+    if (c.dateRange.active && !menu::passesDateFilter(c.dateRange, file.date))
+        return Selection::NotSelected;
+    if (c.sizeRange.active && !menu::passesSizeFilter(c.sizeRange, file.size))
+        return Selection::NotSelected;
+    if (c.contentSearch && !passesContent(file))
+        return Selection::NotSelected;
+    return Selection::Selected;
+}
+
+void showCurrentPage() {
+    const auto page = catalog::ThePageStore.currentPage();
+    console::CatalogPaintRequest request;
+    request.pageText = page;
+    request.directoryCatalog = TheRun.kind == RunKind::Directories;
+    request.filesSelected = TheRun.totals.files;
+    request.noFilesMessage = console::DocumentationNotFound ? DocumentationMissingMessage
+                                                            : std::string_view("No files found");
+    (void)console::Screen::paintCatalogPage(request);
+}
+
+void pollKeyboard() {
+    const auto key = console::Keyboard::peek();
+    if (!key)
+        return;
+    if (key->character == console::Char::Escape) {
+        showCurrentPage();
+        catalog::browse(catalog::BrowseEntry::Page);
+        StopRequested = true;
+        return;
+    }
+    if (console::toUpper(key->character) == 'I' && TheRun.kind == RunKind::Files) {
+        showCurrentPage();
+        console::InterruptFlag = true;
+        catalog::browse(catalog::BrowseEntry::Page);
+        console::InterruptFlag = false;
+    }
+}
+
+void writePendingTotals() {
+    if (!TheRun.blockPending)
+        return;
+    const DirTotal total = TheRun.dirTotal;
+    auto &store = catalog::ThePageStore;
+    if (TheRun.kind == RunKind::Files) {
+        if (total.files == 0)
+            return; // a sorted block whose files all vanished before they were listed
+        store.countTotalsLine();
+        if (StopRequested)
+            return;
+        LineBuffer line{};
+        blankLine(line, 77);
+        (void)writeTotalsLine(line, RunKind::Files, total.files, total.total, ListEvery::Off);
+        copyToStore(line);
+        store.appendLineBuffer(catalog::CompletesLine::Yes);
+        TheRun.blockPending = false;
+        return;
+    }
+    if (total.files == 0 && TheRun.listEvery == ListEvery::Off)
+        return;
+    store.countTotalsLine();
+    if (StopRequested)
+        return;
+    LineBuffer line = TheRun.pendingDirectoryLine;
+    (void)writeTotalsLine(line, RunKind::Directories, total.files, total.total, TheRun.listEvery);
+    copyToStore(line);
+    store.appendLineBuffer(catalog::CompletesLine::Yes);
+    TheRun.blockPending = false;
+}
+
+void walkItem(const WalkRequest &request) {
+    WalkContext context;
+    context.subdirectories = request.subdirectories;
+    context.wildcardComponent = request.wildcardComponent;
+    walkDirectory(request.directoryPath,
+                  request.wildcardComponent ? LevelKind::WildcardParent : LevelKind::Plain,
+                  context);
+}
+
+} // namespace search
