@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace catalog {
 
@@ -27,5 +28,18 @@ void showCurrentPage(std::uint32_t filesSelected);
 // The page store's page-full step: showCurrentPage with the run's file count (from
 // Hooks.filesSelected), then browse(BrowseEntry::Page).
 void browseFullPage();
+
+// The pointer on the painted page (pointerRow, pointerShown in BrowserState).
+// placePointer: from pointerRow down, the first line of the catalog's kind gets the
+// pointer (a directory catalog falls back to row 0). movePointer: to the next such line
+// above or below; at the ends it stays.
+enum class PointerStep { Up, Down };
+void placePointer();
+void movePointer(PointerStep step);
+// Fills CurrentFileName, PointerDirectory and CurrentFilePath from the file line on
+// pointerRow; false (and the action is dropped) when the line is not on the page.
+bool fileUnderPointer();
+// The directory named on the directory-catalog line on pointerRow.
+std::string directoryUnderPointer();
 
 } // namespace catalog
