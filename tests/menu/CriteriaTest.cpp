@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"other_bytes_unchanged", "\x82x{1}.t~", {"\x82X{1}.T~"}},
         PatternCase{"long_token_cut_at_twelve", "abcdefghijklmnop.txt q", {"ABCDEFGHIJKL", "Q"}},
         PatternCase{"first_24_kept", manyTokens(30), firstLetters(24)}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST(FilePatterns, ScanStopsAtTheFieldCapacity) {
     // Whatever lies past the 66 positions of the Files field is not part of it.

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
             "tail_too_long_when_joined",
             {std::string_view(LongTail).substr(0, 63), std::string_view(LongTail).substr(0, 63)},
             "127 characters"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST(HostCommandLine, ReadsEveryOption) {
     const auto parsed = parse({"--drive", "C:=/tmp", "--drive=D:=/", "--cwd-file", "/tmp/cwd",
