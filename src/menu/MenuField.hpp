@@ -1,0 +1,47 @@
+// The 23 fields of the selection menu in their order on the screen, and the field
+// that has the cursor. The numbers are the menu's own field numbers (1 Drives\Directories
+// to 23 Help with Function and CTRL Keys); the screen positions are MenuScreen's.
+#pragma once
+
+namespace menu {
+
+enum class MenuField : int {
+    Directories = 1,
+    Files,
+    Exclude,
+    String1,
+    WordOption1,
+    IgnoreCase1,
+    SkipSpaces1,
+    String2,
+    WordOption2,
+    IgnoreCase2,
+    SkipSpaces2,
+    BothStrings,
+    DateQuestion,
+    FromYear,
+    FromMonth,
+    FromDay,
+    ToYear,
+    ToMonth,
+    ToDay,
+    SizeQuestion,
+    SizeFrom,
+    SizeTo,
+    HelpKeys,
+};
+
+constexpr int numberOf(MenuField field) {
+    return static_cast<int>(field);
+}
+constexpr MenuField fieldNumbered(int number) {
+    return static_cast<MenuField>(number);
+}
+
+// The field that has the cursor while the menu runs.
+extern MenuField CurrentField;
+// The field the cursor is put on when the menu is shown again: Directories at start-up
+// and after every handled key, except that F1, F2, F8 and Ctrl-F7 keep the current one.
+extern MenuField ReturnField;
+
+} // namespace menu
