@@ -66,6 +66,17 @@ Cell cellAt(Row row, Column column);
 void bell();
 // Asks the backend to show the buffer now (it may defer for a few milliseconds).
 void present();
+// Whether anything changed since the last present: the keyboard's cheap test before
+// it asks a working program's backend to show the screen.
+bool changedSincePresent();
+
+// Routes the operating system's character output (line breaks, backspace, bell,
+// printable characters) onto this screen. installBackend calls it; calling it again
+// does no harm.
+void connectCharacterOutput();
+// Back to the start-up state: blank cells in attribute 0, cursor at (0, 0) and
+// normal, attribute 0, lineBreak set, appendItemPath clear, no item path.
+void reset();
 
 } // namespace Screen
 } // namespace console
