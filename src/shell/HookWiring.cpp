@@ -6,14 +6,20 @@
 #include "catalog/Processors.hpp"
 #include "help/Help.hpp"
 #include "menu/MenuHooks.hpp"
+#include "search/RunState.hpp"
 #include "search/SearchHooks.hpp"
+#include "search/SortOptions.hpp"
 #include "shell/Settings.hpp"
 #include "viewer/ViewerHooks.hpp"
 
 namespace shell {
 
 void wireHooks() {
+    menu::Hooks.sortOptionsDialog = search::sortOptionsDialog;
     menu::Hooks.setUpProcessor = catalog::setUpProcessor;
+
+    catalog::Hooks.sortOptionsDialog = search::sortOptionsDialog;
+    catalog::Hooks.filesSelected = [] { return search::TheRun.totals.files; };
 
     viewer::Hooks.showHelp = help::showHelp;
     catalog::Hooks.showHelp = help::showHelp;

@@ -151,6 +151,7 @@ void startKorvex(std::string_view commandTail) {
         refuseOldSystem();
     recordStartLocation();
     menu::initialiseCriteria(joinedStartLocation());
+    search::setStartLocation(joinedStartLocation());
     console::ViewerBlockSize = DefaultBlockSize;
     loadSettings();
     copyProcessorsIntoImage(console::ProcessorTable, console::SettingsImage);

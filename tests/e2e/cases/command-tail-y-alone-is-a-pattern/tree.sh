@@ -1,0 +1,3 @@
+mkdir -p WORK/SUB
+echo y > WORK/Y.DOC
+echo y > WORK/SUB/Y.TXT
