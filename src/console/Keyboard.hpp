@@ -21,6 +21,11 @@ std::optional<KeyCode> peek();
 // (row, column) in the viewer clock attribute, cursor left hidden.
 KeyCode readWithClock(Row row, Column column, ClockStyle style);
 
+// True while readWithClock waits: a key script's `idle` applies only to such a wait.
+bool waitingWithClock();
+// Forgets any key that was peeked but not read (a new backend, a test).
+void discardQueue();
+
 } // namespace Keyboard
 
 // The 23-character clock text for a date and time (month, day, year, 12-hour time).
