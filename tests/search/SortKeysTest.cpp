@@ -1,0 +1,123 @@
+// The per-directory sort: orderings, their tie-breaks, and names listed once.
+#include "search/SortKeys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace search {
+namespace {
+
+FoundFile file(std::string_view name, std::uint16_t date = 0, std::uint64_t size = 0) {
+    FoundFile f;
+    std::copy(name.begin(), name.end(), f.name.begin());
+    f.date = date;
+    f.size = size;
+    return f;
+}
+
+std::vector<std::string> order(SortOption option, SortDirection direction,
+                               const std::vector<FoundFile> &files) {
+    SortArray array(option, direction);
+    for (const auto &f : files)
+        (void)array.insert(f);
+    std::vector<std::string> names;
+    for (const auto &key : array.sortedKeys())
+        names.emplace_back(key.fileName());
+    return names;
+}
+
+constexpr std::uint16_t Jan5 = platform::packDate({1997, 1, 5});
+constexpr std::uint16_t Jan6 = platform::packDate({1997, 1, 6});
+
+struct OrderCase {
+    const char *what;
+    SortOption option;
+    SortDirection direction;
+    std::vector<FoundFile> files;
+    std::vector<std::string> expected;
+};
+
+class SortOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(SortOrder, ListsInExpectedOrder) {
+    const OrderCase &c = GetParam();
+    EXPECT_EQ(order(c.option, c.direction, c.files), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SortOrder,
+    ::testing::Values(OrderCase{"by name",
+                                SortOption::Name,
+                                SortDirection::Ascending,
+                                {file("C.TXT"), file("A.DOC"), file("B")},
+                                {"A.DOC", "B", "C.TXT"}},
+                      OrderCase{"by name reversed is Z to A",
+                                SortOption::Name,
+                                SortDirection::Reverse,
+                                {file("A.TXT"), file("Z.TXT"), file("M.TXT")},
+                                {"Z.TXT", "M.TXT", "A.TXT"}},
+                      OrderCase{"a shorter name sorts before its longer twin",
+                                SortOption::Name,
+                                SortDirection::Ascending,
+                                {file("AB.TXT"), file("A.TXT")},
+                                {"A.TXT", "AB.TXT"}},
+                      OrderCase{"by extension reversed: TXT before DOC, names still A to Z",
+                                SortOption::Extension,
+                                SortDirection::Reverse,
+                                {file("B.DOC"), file("Z.TXT"), file("A.DOC"), file("A.TXT")},
+                                {"A.TXT", "Z.TXT", "A.DOC", "B.DOC"}},
+                      OrderCase{"by extension: no extension first",
+                                SortOption::Extension,
+                                SortDirection::Ascending,
+                                {file("X.C"), file("MAKEFILE"), file("A.C")},
+                                {"MAKEFILE", "A.C", "X.C"}},
+                      OrderCase{"by date: same day in name order whatever the time",
+                                SortOption::Date,
+                                SortDirection::Ascending,
+                                {file("Z.TXT", Jan6), file("B.TXT", Jan5), file("A.TXT", Jan5)},
+                                {"A.TXT", "B.TXT", "Z.TXT"}},
+                      OrderCase{"by date reversed keeps names ascending on a tie",
+                                SortOption::Date,
+                                SortDirection::Reverse,
+                                {file("B.TXT", Jan5), file("A.TXT", Jan5), file("C.TXT", Jan6)},
+                                {"C.TXT", "A.TXT", "B.TXT"}},
+                      OrderCase{"by size compares beyond 32 bits",
+                                SortOption::Size,
+                                SortDirection::Ascending,
+                                {file("BIG.ISO", 0, 5000000000ULL),
+                                 file("SMALL.ISO", 0, 705032704ULL), file("TINY.ISO", 0, 1)},
+                                {"TINY.ISO", "SMALL.ISO", "BIG.ISO"}},
+                      OrderCase{"by size reversed, ties by name",
+                                SortOption::Size,
+                                SortDirection::Reverse,
+                                {file("B.X", 0, 10), file("A.X", 0, 10), file("C.X", 0, 99)},
+                                {"C.X", "A.X", "B.X"}}));
+
+TEST(SortArray, ANameIsHeldOnce) {
+    SortArray array(SortOption::Name, SortDirection::Ascending);
+    EXPECT_TRUE(array.insert(file("README.TXT")));
+    EXPECT_TRUE(array.insert(file("README")));
+    EXPECT_FALSE(array.insert(file("README.TXT"))); // matched by a second pattern
+    EXPECT_EQ(array.sortedKeys().size(), 2u);
+}
+
+TEST(SortArray, HoldsMoreFilesThanOne64KBlock) {
+    SortArray array(SortOption::Name, SortDirection::Reverse);
+    constexpr int Count = 10000; // 4,092 keys fit one 64 KB block
+    for (int i = 0; i < Count; ++i)
+        ASSERT_TRUE(array.insert(file("F" + std::to_string(i) + ".DAT")));
+    const auto &keys = array.sortedKeys();
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(keys.front().fileName(), "F9999.DAT");
+    EXPECT_EQ(keys.back().fileName(), "F0.DAT");
+}
+
+TEST(SortArray, HighBytesSortAfterAscii) {
+    EXPECT_EQ(order(SortOption::Name, SortDirection::Ascending, {file("\x80X.TXT"), file("Z.TXT")}),
+              (std::vector<std::string>{"Z.TXT", "\x80X.TXT"}));
+}
+
+} // namespace
+} // namespace search
