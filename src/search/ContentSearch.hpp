@@ -1,9 +1,14 @@
 // The content search as the walk's selection test calls it: whether a file of the
-// current directory holds a search string.
+// current directory holds a search string. searchFile opens the file, reads it in
+// consecutive 2,048-byte blocks (several at a time) and runs the block matcher of
+// PatternMatcher.hpp over each; it shows "." on the progress display first and watches
+// for Escape between reads. The walk opens only files that passed every cheaper test.
 #pragma once
 
 #include "menu/Criteria.hpp"
+#include "viewer/ViewBuffer.hpp"
 
+#include <cstddef>
 #include <string_view>
 
 namespace search {
@@ -11,7 +16,19 @@ namespace search {
 enum class SearchHit { Hit, NoHit };
 
 // Shows "." on the progress display, then scans the file block by block. May set
-// StopRequested (Escape between blocks); a file that cannot be opened holds nothing.
+// StopRequested (Escape between blocks: the key is taken and the screen cleared); a
+// file that cannot be opened, or whose buffer cannot be had, holds nothing.
 SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &pattern);
+
+// The two-string rule over TheCriteria: string #1 found selects the file unless both
+// strings are required (HasSecondString and BothStrings), when string #2 must be found
+// as well; string #1 not found selects it when string #2 is given, BothStrings is off
+// and string #2 is found.
+SearchHit holdsSearchStrings(std::string_view fileName);
+
+// The viewer's line test (viewer::Hooks.lineHolds): whether the line that starts at
+// `lineStart` of the viewer's buffer holds the pattern.
+bool lineHoldsPattern(const menu::SearchPattern &pattern, viewer::ViewBuffer &buffer,
+                      std::size_t lineStart);
 
 } // namespace search

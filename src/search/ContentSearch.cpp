@@ -1,0 +1,85 @@
+// searchFile: one file, one buffer, one scan; the buffer holds 32 blocks of 2,048
+// bytes so that a file is read in few calls, while every matcher rule keeps its
+// 2,048-byte meaning (PatternMatcher.hpp).
+#include "search/ContentSearch.hpp"
+
+#include "console/Colours.hpp"
+#include "console/KeyCode.hpp"
+#include "console/Keyboard.hpp"
+#include "console/ProgramFlags.hpp"
+#include "console/Screen.hpp"
+#include "platform/Files.hpp"
+#include "platform/Memory.hpp"
+#include "search/PatternMatcher.hpp"
+
+namespace search {
+
+namespace {
+
+constexpr std::size_t ReadBlocks = 32;
+
+void showSearchMark() {
+    const std::uint8_t saved = console::Screen::attribute;
+    console::Screen::attribute = console::CatalogColours.normal;
+    console::Screen::lineBreak = false;
+    console::Screen::writeMessage(".");
+    console::Screen::attribute = saved;
+}
+
+bool escapeWaiting() {
+    const auto key = console::Keyboard::peek();
+    if (!key || key->character != console::Char::Escape)
+        return false;
+    (void)console::Keyboard::read();
+    return true;
+}
+
+} // namespace
+
+SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &pattern) {
+    showSearchMark();
+    const PreparedPattern prepared = preparePattern(pattern);
+    auto opened = platform::openFile(fileName, platform::OpenMode::Read);
+    if (!opened)
+        return SearchHit::NoHit;
+    const platform::DosHandle handle = *opened;
+    auto memory = platform::allocateParagraphs(ReadBlocks * ScanBlockSize / 16);
+    if (!memory) {
+        (void)platform::closeFile(handle);
+        return SearchHit::NoHit;
+    }
+    const StreamOutcome outcome =
+        searchStream(prepared, memory->bytes(), [handle](std::span<std::uint8_t> into) {
+            if (escapeWaiting())
+                return ReadAnswer{0, true};
+            auto got = platform::readFile(handle, into);
+            // A read error ends the file like an empty last block.
+            return ReadAnswer{got ? *got : 0, false};
+        });
+    (void)platform::closeFile(handle);
+    if (outcome == StreamOutcome::Stopped) {
+        console::Screen::clear(console::ClearForm::Catalog);
+        console::StopRequested = true;
+        return SearchHit::NoHit;
+    }
+    return outcome == StreamOutcome::Hit ? SearchHit::Hit : SearchHit::NoHit;
+}
+
+SearchHit holdsSearchStrings(std::string_view fileName) {
+    const auto &c = menu::TheCriteria;
+    const bool secondRequired = c.hasSecondString && c.bothStrings;
+    const bool secondEnough = c.hasSecondString && !c.bothStrings;
+    if (searchFile(fileName, c.pattern1) == SearchHit::Hit)
+        return secondRequired && !console::StopRequested ? searchFile(fileName, c.pattern2)
+                                                         : SearchHit::Hit;
+    if (console::StopRequested || !secondEnough)
+        return SearchHit::NoHit;
+    return searchFile(fileName, c.pattern2);
+}
+
+bool lineHoldsPattern(const menu::SearchPattern &pattern, viewer::ViewBuffer &buffer,
+                      std::size_t lineStart) {
+    return scanLine(preparePattern(pattern), buffer, lineStart) == LineHit::Hit;
+}
+
+} // namespace search

@@ -1,0 +1,142 @@
+// Line scans over the block buffer: memchr forward, a reverse byte loop backward, both
+// bounded by their window and by the block's data.
+#include "viewer/LineIndex.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace viewer {
+
+namespace {
+
+constexpr std::size_t PlainWindow = static_cast<std::size_t>(ScanWindow::Plain);
+
+// Offset of the first line feed in [from, from + length), or `npos`.
+constexpr std::size_t NoLineFeed = static_cast<std::size_t>(-1);
+std::size_t findForward(std::span<const std::uint8_t> data, std::size_t from, std::size_t length) {
+    if (length == 0)
+        return NoLineFeed;
+    const void *hit = std::memchr(data.data() + from, LineFeed, length);
+    if (hit == nullptr)
+        return NoLineFeed;
+    return static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - data.data());
+}
+
+// The last line feed in [from, to), or `npos`.
+std::size_t findBackward(std::span<const std::uint8_t> data, std::size_t from, std::size_t to) {
+    for (std::size_t i = to; i > from; --i)
+        if (data[i - 1] == LineFeed)
+            return i - 1;
+    return NoLineFeed;
+}
+
+} // namespace
+
+std::size_t settleOffset(ViewBuffer &buffer, std::size_t offset) {
+    while (!buffer.isLastBlock() && offset >= buffer.dataEnd()) {
+        if (!buffer.readNextBlock())
+            break;
+        offset = 0;
+    }
+    return offset;
+}
+
+bool atEndOfText(const ViewBuffer &buffer, std::size_t offset) {
+    return buffer.isLastBlock() && offset >= buffer.textEnd();
+}
+
+void countLines(ViewBuffer &buffer, LineState &state) {
+    if (state.endTopLine != 0) {
+        state.topLine = state.endTopLine;
+        return;
+    }
+    buffer.rewindBuffer();
+    std::uint32_t count = 0;
+    while (true) {
+        const auto data = buffer.bytes();
+        const std::size_t end = buffer.dataEnd();
+        std::size_t pos = 0;
+        while (pos < end) {
+            const std::size_t hit = findForward(data, pos, std::min(PlainWindow, end - pos));
+            if (hit == NoLineFeed)
+                break;
+            ++count;
+            pos = hit + 1;
+        }
+        if (buffer.isLastBlock() || !buffer.readNextBlock())
+            break;
+    }
+    state.totalLines = count + 1;
+    state.endTopLine = state.totalLines > 22 ? state.totalLines - 21 : 1;
+    state.topLine = state.endTopLine;
+}
+
+NextLine nextLine(ViewBuffer &buffer, LineState &state, std::size_t offset) {
+    offset = settleOffset(buffer, offset);
+    const std::size_t end = buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
+    if (offset >= end)
+        return {offset, true};
+    const std::size_t window = std::min(PlainWindow, end - offset);
+    const std::size_t hit = findForward(buffer.bytes(), offset, window);
+    if (hit != NoLineFeed) {
+        ++state.topLine;
+        return {settleOffset(buffer, hit + 1), atEndOfText(buffer, hit + 1)};
+    }
+    if (window == PlainWindow) {
+        // A line longer than the window: step into it.
+        ++state.topLine;
+        return {offset + window, false};
+    }
+    if (buffer.isLastBlock() || !buffer.readNextBlock())
+        return {end, true};
+    const std::size_t nextEnd = buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
+    const std::size_t nextHit = findForward(buffer.bytes(), 0, std::min(PlainWindow, nextEnd));
+    if (nextHit == NoLineFeed)
+        return {0, atEndOfText(buffer, 0)};
+    ++state.topLine;
+    return {settleOffset(buffer, nextHit + 1), atEndOfText(buffer, nextHit + 1)};
+}
+
+BackLines backLines(ViewBuffer &buffer, LineState &state, std::size_t offset, std::uint32_t count,
+                    ScanWindow window) {
+    const auto width = static_cast<std::size_t>(window);
+    BackLines result;
+    std::size_t cursor = std::min(offset, buffer.dataEnd());
+    std::uint64_t needed = static_cast<std::uint64_t>(count) + 1;
+    bool freshBlock = false;
+    std::size_t lineStart = cursor;
+    while (needed > 0) {
+        const std::size_t from = cursor > width ? cursor - width : 0;
+        const std::size_t hit = findBackward(buffer.bytes(), from, cursor);
+        if (hit != NoLineFeed) {
+            lineStart = hit + 1;
+            cursor = hit;
+            --needed;
+            freshBlock = false;
+            continue;
+        }
+        if (from > 0 || freshBlock) {
+            // No line feed in the window: go on as if one stood at its end.
+            if (freshBlock)
+                result.bell = true;
+            lineStart = from;
+            cursor = from;
+            --needed;
+            freshBlock = false;
+            continue;
+        }
+        if (buffer.blockNumber() <= 1 || !buffer.readPreviousBlock()) {
+            state.topLine = 1;
+            result.offset = 0;
+            result.reachedTop = true;
+            return result;
+        }
+        cursor = buffer.dataEnd();
+        lineStart = cursor;
+        freshBlock = true;
+    }
+    result.offset = settleOffset(buffer, lineStart);
+    return result;
+}
+
+} // namespace viewer
