@@ -27,9 +27,7 @@ inline constexpr std::uint8_t Directories = 0x10; // adds directories
 struct DriveNumber {
     int value = 0;
     char letter() const { return static_cast<char>('A' + value); }
-    static DriveNumber fromLetter(char c) {
-        return DriveNumber{(c >= 'a' ? c - 'a' : c - 'A')};
-    }
+    static DriveNumber fromLetter(char c) { return DriveNumber{(c >= 'a' ? c - 'a' : c - 'A')}; }
     friend bool operator==(DriveNumber, DriveNumber) = default;
 };
 

@@ -20,7 +20,7 @@
 namespace platform {
 
 struct DriveMapping {
-    char letter = 'C';   // 'A'..'Z'
+    char letter = 'C';    // 'A'..'Z'
     std::string hostRoot; // absolute host path, no trailing slash except "/"
 };
 

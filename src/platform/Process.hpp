@@ -10,6 +10,7 @@
 #include "platform/Result.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,11 @@ namespace platform {
 void setCommandTail(std::string tail);
 const std::string &commandTail();
 
-// NAME=value strings; COMSPEC names Korvex's own command interpreter.
+// NAME=value strings: the host environment with COMSPEC naming Korvex's own command
+// interpreter (a host COMSPEC is dropped; until setComspec there is none).
 const std::vector<std::string> &environment();
+// The DOS path of Korvex's own command interpreter, which COMSPEC then names.
+void setComspec(std::string dosPath);
 // The value of NAME, or empty.
 std::string environmentValue(std::string_view name);
 

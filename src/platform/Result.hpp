@@ -32,7 +32,9 @@ enum class DosError : std::uint16_t {
     UnknownBase = 0x1000,
 };
 
-constexpr std::uint16_t codeOf(DosError e) { return static_cast<std::uint16_t>(e); }
+constexpr std::uint16_t codeOf(DosError e) {
+    return static_cast<std::uint16_t>(e);
+}
 
 template <class T> class [[nodiscard]] Result {
 public:

@@ -1,0 +1,92 @@
+// A directory as Korvex sees it: its host names in ascending byte order, the kind of
+// each entry as the directory reports it, and the 8.3 name each one appears under.
+// Read once and shared by every search and every path lookup over the directory; read
+// again when the directory's modification time or inode changes, or when Korvex itself
+// changed it (invalidateSnapshot).
+//
+// Names are assigned so that a name, once given, keeps naming the same host file for
+// the rest of the run: on a re-read every host name seen before keeps its 8.3 name, and
+// the names of vanished files stay reserved (they resolve to nothing). New names then
+// follow the rules of Names: upper-case 8.3 host names first, then the other valid 8.3
+// names (the first twin in byte order wins), then aliases in byte order, re-hashed with
+// a salt while they collide.
+//
+// Snapshots live for the whole run (they are the record of every name shown); callers
+// hold them through shared pointers, so a search continues over the snapshot it began
+// with even when the directory is re-read meanwhile.
+#pragma once
+
+#include "platform/Names.hpp"
+#include "platform/Result.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+enum class EntryKind : std::uint8_t { Regular, Directory, Link, Special, Unknown };
+
+struct SnapshotEntry {
+    std::uint32_t nameOffset = 0;
+    std::uint32_t nameLength = 0;
+    ShortName name;
+    EntryKind kind = EntryKind::Unknown;
+};
+
+class DirectorySnapshot {
+public:
+    std::size_t size() const { return entries_.size(); }
+    const SnapshotEntry &entry(std::size_t index) const { return entries_[index]; }
+    std::string_view hostName(std::size_t index) const {
+        const SnapshotEntry &e = entries_[index];
+        return std::string_view(names_).substr(e.nameOffset, e.nameLength);
+    }
+    // The same, NUL-terminated, for the host's calls.
+    const char *hostNameText(std::size_t index) const {
+        return names_.data() + entries_[index].nameOffset;
+    }
+
+    // The entry whose 8.3 name or alias is the key; a reserved name finds nothing.
+    std::optional<std::size_t> findShortName(const ShortName &key) const;
+    // Whether the name belongs to a file that vanished (it must not resolve elsewhere).
+    bool isReserved(const ShortName &key) const;
+    // The entry whose host name equals the text without regard to ASCII case; nothing
+    // when two host names match.
+    std::optional<std::size_t> findLongName(std::string_view typed) const;
+    // The entry with exactly this host name.
+    std::optional<std::size_t> findHostName(std::string_view hostName) const;
+
+    // Facts of the directory itself, taken when it was read.
+    dev_t device() const { return device_; }
+    bool readOnlyMount() const { return readOnlyMount_; }
+
+private:
+    friend class SnapshotBuilder;
+    std::string names_;
+    std::vector<SnapshotEntry> entries_;
+    std::vector<std::uint32_t> shortSlots_; // open addressing over entries_ and reserved_
+    std::vector<ShortName> reserved_;
+    mutable std::vector<std::uint32_t> longSlots_; // built on the first long-name lookup
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::int64_t modifiedSeconds_ = 0;
+    std::int64_t modifiedNanoseconds_ = 0;
+    bool racy_ = false;
+    bool readOnlyMount_ = false;
+};
+
+using SnapshotPointer = std::shared_ptr<const DirectorySnapshot>;
+
+// The snapshot of the directory open as dirFd, whose host path is hostDirectory.
+Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory);
+// The same, opening the directory by its host path.
+Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory);
+// Korvex changed the directory: the next use reads it again.
+void invalidateSnapshot(const std::string &hostDirectory);
+
+} // namespace platform

@@ -1,0 +1,507 @@
+// The drive table, the current drive, the current directory of each drive, and the
+// resolution of DOS paths through directory snapshots. Korvex keeps its current
+// directories here as host names plus the 8.3 names they appear under, so the
+// process's own working directory never changes and a relative path costs no walk
+// from the root.
+#include "platform/Drives.hpp"
+
+#include "platform/PathResolution.hpp"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <limits>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t DriveCount = 26;
+constexpr std::size_t DirectoryPathLimit = 64;
+
+struct DriveState {
+    bool mapped = false;
+    std::string root;
+    DirectoryLocation current;
+};
+
+struct DriveTable {
+    std::array<DriveState, DriveCount> drives;
+    DriveNumber current{2};
+};
+
+DriveTable &table() {
+    static DriveTable t;
+    return t;
+}
+
+bool validDrive(DriveNumber drive) {
+    return drive.value >= 0 && drive.value < static_cast<int>(DriveCount) &&
+           table().drives[static_cast<std::size_t>(drive.value)].mapped;
+}
+
+DriveState &stateOf(DriveNumber drive) {
+    return table().drives[static_cast<std::size_t>(drive.value)];
+}
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string canonicalRoot(const std::string &path) {
+    std::string root = path;
+    if (char *real = realpath(path.c_str(), nullptr)) {
+        root = real;
+        std::free(real);
+    }
+    while (root.size() > 1 && root.back() == '/') {
+        root.pop_back();
+    }
+    return root;
+}
+
+struct ParsedPath {
+    DriveNumber drive;
+    bool absolute = false;
+    bool endsWithSeparator = false;
+    std::vector<std::string_view> components;
+};
+
+ParsedPath parseDosPath(std::string_view path) {
+    ParsedPath parsed;
+    parsed.drive = table().current;
+    if (path.size() >= 2 && path[1] == ':' && isLetter(path[0])) {
+        parsed.drive = DriveNumber::fromLetter(path[0]);
+        path.remove_prefix(2);
+    }
+    parsed.absolute = !path.empty() && path.front() == '\\';
+    parsed.endsWithSeparator = path.empty() || path.back() == '\\';
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        if (end > start) {
+            parsed.components.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parsed;
+}
+
+bool isDotComponent(std::string_view c) {
+    return c == "." || c == "..";
+}
+
+// The entry a typed component names in a snapshot.
+std::optional<std::size_t> lookupComponent(const DirectorySnapshot &snapshot,
+                                           std::string_view typed) {
+    if (typed.empty() || hasWildcard(typed)) {
+        return std::nullopt;
+    }
+    if (const auto key = shortNameKey(typed)) {
+        if (const auto index = snapshot.findShortName(*key)) {
+            return index;
+        }
+        if (snapshot.isReserved(*key)) {
+            return std::nullopt; // the file shown under this name is gone
+        }
+    }
+    return snapshot.findLongName(typed);
+}
+
+bool isDirectoryEntry(EntryKind kind, const std::string &hostPath) {
+    switch (kind) {
+    case EntryKind::Directory:
+        return true;
+    case EntryKind::Regular:
+    case EntryKind::Special:
+        return false;
+    case EntryKind::Link:
+    case EntryKind::Unknown:
+        break;
+    }
+    struct stat info {};
+    return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view component) {
+    if (component == ".") {
+        return Status::success();
+    }
+    if (component == "..") {
+        if (!location.atRoot()) {
+            location.pop();
+        }
+        return Status::success();
+    }
+    const std::string directory = hostPathOf(drive, location);
+    const auto snapshot = snapshotOf(directory);
+    if (!snapshot) {
+        return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
+                                                          : snapshot.error();
+    }
+    const auto index = lookupComponent(**snapshot, component);
+    if (!index) {
+        return DosError::PathNotFound;
+    }
+    const std::string hostName((*snapshot)->hostName(*index));
+    if (!isDirectoryEntry((*snapshot)->entry(*index).kind, joinHostPath(directory, hostName))) {
+        return DosError::PathNotFound;
+    }
+    location.push(hostName, (*snapshot)->entry(*index).name);
+    return Status::success();
+}
+
+// A name that may be created: no wildcard, no control character, none of the
+// characters DOS refuses in names, no byte that is not ASCII.
+bool isCreatableName(std::string_view typed) {
+    if (typed.empty() || isDotComponent(typed)) {
+        return false;
+    }
+    constexpr std::string_view refused = "*?\"/:<>|+=;,[]";
+    for (char c : typed) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || refused.find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string dosFormOf(const DirectoryLocation &location) {
+    std::string form;
+    for (const ShortName &name : location.dosNames) {
+        if (!form.empty()) {
+            form.push_back('\\');
+        }
+        form.append(name.view());
+    }
+    return form;
+}
+
+const std::string &driveRoot(DriveNumber drive) {
+    return stateOf(drive).root;
+}
+
+std::string joinHostPath(const std::string &directory, std::string_view name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name);
+    return path;
+}
+
+std::string hostPathOf(DriveNumber drive, const DirectoryLocation &location) {
+    std::string path = driveRoot(drive);
+    for (const std::string &name : location.hostNames) {
+        if (path.back() != '/') {
+            path.push_back('/');
+        }
+        path.append(name);
+    }
+    return path;
+}
+
+std::string createdHostName(std::string_view typed) {
+    if (const auto key = shortNameKey(typed)) {
+        return std::string(key->view());
+    }
+    return std::string(typed);
+}
+
+Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath) {
+    const ParsedPath parsed = parseDosPath(dosPath);
+    if (!validDrive(parsed.drive)) {
+        return DosError::PathNotFound;
+    }
+    ResolvedDirectory resolved{
+        parsed.drive, parsed.absolute ? DirectoryLocation{} : stateOf(parsed.drive).current, {}};
+    for (std::string_view component : parsed.components) {
+        if (const Status status = descend(parsed.drive, resolved.location, component); !status) {
+            return status.error();
+        }
+    }
+    resolved.hostPath = hostPathOf(parsed.drive, resolved.location);
+    return resolved;
+}
+
+Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode) {
+    const ParsedPath parsed = parseDosPath(dosPath);
+    if (!validDrive(parsed.drive)) {
+        return DosError::PathNotFound;
+    }
+    ResolvedPath resolved;
+    if (parsed.components.empty() || parsed.endsWithSeparator ||
+        isDotComponent(parsed.components.back())) {
+        auto directory = resolveDirectory(dosPath);
+        if (!directory) {
+            return directory.error();
+        }
+        resolved.hostPath = directory->hostPath;
+        resolved.parent = std::move(*directory);
+        resolved.exists = true;
+        resolved.namesDirectory = true;
+        resolved.kind = EntryKind::Directory;
+        return resolved;
+    }
+    resolved.parent.drive = parsed.drive;
+    resolved.parent.location =
+        parsed.absolute ? DirectoryLocation{} : stateOf(parsed.drive).current;
+    for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) {
+        if (const Status status =
+                descend(parsed.drive, resolved.parent.location, parsed.components[i]);
+            !status) {
+            return status.error();
+        }
+    }
+    resolved.parent.hostPath = hostPathOf(parsed.drive, resolved.parent.location);
+    const auto snapshot = snapshotOf(resolved.parent.hostPath);
+    if (!snapshot) {
+        return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
+                                                          : snapshot.error();
+    }
+    const std::string_view typed = parsed.components.back();
+    if (const auto index = lookupComponent(**snapshot, typed)) {
+        resolved.exists = true;
+        resolved.hostName = std::string((*snapshot)->hostName(*index));
+        resolved.dosName = (*snapshot)->entry(*index).name;
+        resolved.kind = (*snapshot)->entry(*index).kind;
+    } else if (mode == LastComponent::MustExist) {
+        return DosError::FileNotFound;
+    } else if (!isCreatableName(typed)) {
+        return DosError::PathNotFound;
+    } else {
+        resolved.hostName = createdHostName(typed);
+    }
+    resolved.hostPath = joinHostPath(resolved.parent.hostPath, resolved.hostName);
+    return resolved;
+}
+
+void configureDrives(std::vector<DriveMapping> drives) {
+    DriveTable &t = table();
+    t = DriveTable{};
+    for (DriveMapping &mapping : drives) {
+        const DriveNumber drive = DriveNumber::fromLetter(mapping.letter);
+        if (drive.value < 0 || drive.value >= static_cast<int>(DriveCount)) {
+            continue;
+        }
+        DriveState &state = stateOf(drive);
+        state.mapped = true;
+        state.root = canonicalRoot(mapping.hostRoot);
+    }
+    if (!validDrive(t.current)) {
+        for (std::size_t i = 0; i < DriveCount; ++i) {
+            if (t.drives[i].mapped) {
+                t.current = DriveNumber{static_cast<int>(i)};
+                break;
+            }
+        }
+    }
+}
+
+std::vector<DriveMapping> defaultDriveTable() {
+    std::string home;
+    if (const char *value = std::getenv("HOME"); value != nullptr && value[0] == '/') {
+        home = value;
+    } else if (const passwd *entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir) {
+        home = entry->pw_dir;
+    }
+    if (home.empty()) {
+        home = "/";
+    }
+    return {DriveMapping{'C', home}, DriveMapping{'Z', "/"}};
+}
+
+std::optional<DriveMapping> parseDriveOption(std::string_view text) {
+    if (text.size() < 4 || !isLetter(text[0]) || text[1] != ':' || text[2] != '=') {
+        return std::nullopt;
+    }
+    std::string path(text.substr(3));
+    if (path.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    if (path.front() != '/') {
+        char buffer[PATH_MAX];
+        if (getcwd(buffer, sizeof buffer) == nullptr) {
+            return std::nullopt;
+        }
+        path = joinHostPath(buffer, path);
+    }
+    const char letter = static_cast<char>(text[0] >= 'a' ? text[0] - 'a' + 'A' : text[0]);
+    return DriveMapping{letter, path};
+}
+
+Status locateStartDirectory() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr) {
+        return DosError::InvalidDrive;
+    }
+    const std::string cwd(buffer);
+    DriveTable &t = table();
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < DriveCount; ++i) {
+        const DriveState &state = t.drives[i];
+        if (!state.mapped) {
+            continue;
+        }
+        const std::string &root = state.root;
+        const bool holds = root == "/" || cwd == root ||
+                           (cwd.size() > root.size() && cwd.compare(0, root.size(), root) == 0 &&
+                            cwd[root.size()] == '/');
+        if (holds && (!best || root.size() > t.drives[*best].root.size())) {
+            best = i;
+        }
+    }
+    if (!best) {
+        return DosError::InvalidDrive;
+    }
+    const DriveNumber drive{static_cast<int>(*best)};
+    DirectoryLocation location;
+    std::string_view rest = std::string_view(cwd).substr(t.drives[*best].root.size());
+    while (!rest.empty()) {
+        while (!rest.empty() && rest.front() == '/') {
+            rest.remove_prefix(1);
+        }
+        if (rest.empty()) {
+            break;
+        }
+        const std::string_view name = rest.substr(0, rest.find('/'));
+        rest.remove_prefix(name.size());
+        const auto snapshot = snapshotOf(hostPathOf(drive, location));
+        if (!snapshot) {
+            return DosError::PathNotFound;
+        }
+        const auto index = (*snapshot)->findHostName(name);
+        if (!index) {
+            return DosError::PathNotFound;
+        }
+        location.push(std::string(name), (*snapshot)->entry(*index).name);
+    }
+    if (dosFormOf(location).size() > DirectoryPathLimit) {
+        return DosError::PathNotFound;
+    }
+    t.current = drive;
+    stateOf(drive).current = std::move(location);
+    return Status::success();
+}
+
+DriveNumber currentDrive() {
+    return table().current;
+}
+
+Status selectDrive(DriveNumber drive) {
+    if (!validDrive(drive)) {
+        return DosError::InvalidDrive;
+    }
+    table().current = drive;
+    return Status::success();
+}
+
+bool isDriveMapped(DriveNumber drive) {
+    return validDrive(drive);
+}
+
+Result<std::string> currentDirectory(DriveNumber drive) {
+    if (!validDrive(drive)) {
+        return DosError::InvalidDrive;
+    }
+    return dosFormOf(stateOf(drive).current);
+}
+
+Status changeDirectory(std::string_view dosPath) {
+    auto resolved = resolveDirectory(dosPath);
+    if (!resolved) {
+        return resolved.error();
+    }
+    if (dosFormOf(resolved->location).size() > DirectoryPathLimit) {
+        return DosError::PathNotFound;
+    }
+    stateOf(resolved->drive).current = std::move(resolved->location);
+    return Status::success();
+}
+
+Status removeDirectory(std::string_view dosPath) {
+    auto resolved = resolveDirectory(dosPath);
+    if (!resolved) {
+        return resolved.error();
+    }
+    struct stat target {};
+    if (stat(resolved->hostPath.c_str(), &target) != 0) {
+        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+    }
+    for (std::size_t i = 0; i < DriveCount; ++i) {
+        const DriveNumber drive{static_cast<int>(i)};
+        if (!validDrive(drive)) {
+            continue;
+        }
+        struct stat current {};
+        const std::string currentPath = hostPathOf(drive, stateOf(drive).current);
+        if (stat(currentPath.c_str(), &current) == 0 && current.st_dev == target.st_dev &&
+            current.st_ino == target.st_ino) {
+            return DosError::CurrentDirectory;
+        }
+    }
+    if (resolved->location.atRoot()) {
+        return DosError::AccessDenied;
+    }
+    if (rmdir(resolved->hostPath.c_str()) != 0) {
+        const int error = errno;
+        if (error == EEXIST || error == EBUSY) {
+            return DosError::AccessDenied;
+        }
+        return dosErrorFromErrno(error, MissingPart::DirectoryOnTheWay);
+    }
+    DirectoryLocation parent = resolved->location;
+    parent.pop();
+    invalidateSnapshot(hostPathOf(resolved->drive, parent));
+    return Status::success();
+}
+
+Result<std::uint64_t> freeSpace(DriveNumber drive) {
+    if (!validDrive(drive)) {
+        return DosError::InvalidDrive;
+    }
+    struct statvfs fs {};
+    const std::string current = hostPathOf(drive, stateOf(drive).current);
+    if (statvfs(current.c_str(), &fs) != 0 && statvfs(driveRoot(drive).c_str(), &fs) != 0) {
+        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+    }
+    const std::uint64_t blocks = fs.f_bavail;
+    const std::uint64_t blockSize = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    if (blockSize != 0 && blocks > std::numeric_limits<std::uint64_t>::max() / blockSize) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return blocks * blockSize;
+}
+
+Result<std::string> hostPath(std::string_view dosPath) {
+    auto resolved = resolvePath(dosPath, LastComponent::MayBeMissing);
+    if (!resolved) {
+        return resolved.error();
+    }
+    return std::move(resolved->hostPath);
+}
+
+std::string currentHostDirectory() {
+    const DriveNumber drive = table().current;
+    if (!validDrive(drive)) {
+        return "/";
+    }
+    return hostPathOf(drive, stateOf(drive).current);
+}
+
+DriveNumber driveOfPath(std::string_view dosPath) {
+    return parseDosPath(dosPath).drive;
+}
+
+} // namespace platform

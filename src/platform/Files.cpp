@@ -1,0 +1,312 @@
+// Files through DOS handles. The handle table maps DOS handles (5 upwards, as the first
+// five belong to the standard devices) to host descriptors. Every call that adds or
+// removes a name marks its directory's snapshot stale, so the new name resolves at once.
+#include "platform/Files.hpp"
+
+#include "platform/Drives.hpp"
+#include "platform/HostFacts.hpp"
+#include "platform/PathResolution.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr int FirstHandle = 5;
+
+std::vector<int> &handleTable() {
+    static std::vector<int> descriptors;
+    return descriptors;
+}
+
+DosHandle addHandle(int fd) {
+    auto &descriptors = handleTable();
+    for (std::size_t i = 0; i < descriptors.size(); ++i) {
+        if (descriptors[i] < 0) {
+            descriptors[i] = fd;
+            return DosHandle{FirstHandle + static_cast<int>(i)};
+        }
+    }
+    descriptors.push_back(fd);
+    return DosHandle{FirstHandle + static_cast<int>(descriptors.size() - 1)};
+}
+
+int descriptorOf(DosHandle handle) {
+    const auto &descriptors = handleTable();
+    const int index = handle.value - FirstHandle;
+    if (index < 0 || static_cast<std::size_t>(index) >= descriptors.size()) {
+        return -1;
+    }
+    return descriptors[static_cast<std::size_t>(index)];
+}
+
+bool isReadOnly(const std::string &hostPath) {
+    const auto facts = factsOfPath(hostPath);
+    return facts && (facts->attribute & Attribute::ReadOnly) != 0;
+}
+
+// Opens a host path that must be a regular file. O_NONBLOCK keeps a FIFO that slipped
+// in between the check and the open from blocking; the fstat then refuses it.
+Result<DosHandle> openRegular(const std::string &hostPath, int flags, mode_t mode) {
+    const int fd = open(hostPath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return dosErrorFromErrno(errno == EISDIR ? EACCES : errno);
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return DosError::AccessDenied;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return addHandle(fd);
+}
+
+// An existing entry that a handle may be opened on: a regular file (or a link to one).
+Status checkRegular(const std::string &hostPath) {
+    struct stat info {};
+    if (stat(hostPath.c_str(), &info) != 0) {
+        return dosErrorFromErrno(errno);
+    }
+    return S_ISREG(info.st_mode) ? Status::success() : Status(DosError::AccessDenied);
+}
+
+mode_t modeFor(std::uint8_t attribute) {
+    return (attribute & Attribute::ReadOnly) != 0 ? 0444 : 0666;
+}
+
+bool isDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+} // namespace
+
+Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode) {
+    auto resolved = resolvePath(dosPath, LastComponent::MustExist);
+    if (!resolved) {
+        return resolved.error();
+    }
+    if (resolved->namesDirectory) {
+        return DosError::AccessDenied;
+    }
+    if (const Status status = checkRegular(resolved->hostPath); !status) {
+        return status.error();
+    }
+    switch (mode) {
+    case OpenMode::Read:
+        return openRegular(resolved->hostPath, O_RDONLY, 0);
+    case OpenMode::ReadWrite:
+        if (isReadOnly(resolved->hostPath)) {
+            return DosError::AccessDenied;
+        }
+        return openRegular(resolved->hostPath, O_RDWR, 0);
+    }
+    return DosError::InvalidFunction;
+}
+
+Result<DosHandle> createFile(std::string_view dosPath, std::uint8_t attribute) {
+    auto resolved = resolvePath(dosPath, LastComponent::MayBeMissing);
+    if (!resolved) {
+        return resolved.error();
+    }
+    if (resolved->namesDirectory) {
+        return DosError::AccessDenied;
+    }
+    if (resolved->exists) {
+        if (const Status status = checkRegular(resolved->hostPath); !status) {
+            return status.error();
+        }
+        if (isReadOnly(resolved->hostPath)) {
+            return DosError::AccessDenied;
+        }
+    }
+    auto handle = openRegular(resolved->hostPath, O_RDWR | O_CREAT | O_TRUNC, modeFor(attribute));
+    invalidateSnapshot(resolved->parent.hostPath);
+    return handle;
+}
+
+Result<DosHandle> createNewFile(std::string_view dosPath, std::uint8_t attribute) {
+    auto resolved = resolvePath(dosPath, LastComponent::MayBeMissing);
+    if (!resolved) {
+        return resolved.error();
+    }
+    if (resolved->exists) {
+        return DosError::FileExists;
+    }
+    auto handle = openRegular(resolved->hostPath, O_RDWR | O_CREAT | O_EXCL, modeFor(attribute));
+    invalidateSnapshot(resolved->parent.hostPath);
+    return handle;
+}
+
+Result<std::size_t> readFile(DosHandle handle, std::span<std::uint8_t> buffer) {
+    const int fd = descriptorOf(handle);
+    if (fd < 0) {
+        return DosError::InvalidHandle;
+    }
+    for (;;) {
+        const ssize_t count = read(fd, buffer.data(), buffer.size());
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            return dosErrorFromErrno(errno);
+        }
+    }
+}
+
+Status writeFile(DosHandle handle, std::span<const std::uint8_t> bytes) {
+    const int fd = descriptorOf(handle);
+    if (fd < 0) {
+        return DosError::InvalidHandle;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        if (count > 0) {
+            written += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count == 0 || isDiskFull(errno)) {
+            return DosError::DiskFull;
+        }
+        return dosErrorFromErrno(errno);
+    }
+    return Status::success();
+}
+
+Result<std::uint64_t> seekFile(DosHandle handle, std::int64_t offset, SeekOrigin origin) {
+    const int fd = descriptorOf(handle);
+    if (fd < 0) {
+        return DosError::InvalidHandle;
+    }
+    int whence = SEEK_SET;
+    switch (origin) {
+    case SeekOrigin::Start:
+        whence = SEEK_SET;
+        break;
+    case SeekOrigin::Current:
+        whence = SEEK_CUR;
+        break;
+    case SeekOrigin::End:
+        whence = SEEK_END;
+        break;
+    }
+    const off_t position = lseek(fd, static_cast<off_t>(offset), whence);
+    if (position < 0) {
+        return dosErrorFromErrno(errno);
+    }
+    return static_cast<std::uint64_t>(position);
+}
+
+Status closeFile(DosHandle handle) {
+    const int fd = descriptorOf(handle);
+    if (fd < 0) {
+        return DosError::InvalidHandle;
+    }
+    handleTable()[static_cast<std::size_t>(handle.value - FirstHandle)] = -1;
+    if (close(fd) != 0 && errno != EINTR) {
+        return isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+    }
+    return Status::success();
+}
+
+Status deleteFile(std::string_view dosPath) {
+    auto resolved = resolvePath(dosPath, LastComponent::MustExist);
+    if (!resolved) {
+        return resolved.error();
+    }
+    if (resolved->namesDirectory) {
+        return DosError::AccessDenied;
+    }
+    struct stat info {};
+    if (lstat(resolved->hostPath.c_str(), &info) != 0) {
+        return dosErrorFromErrno(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return DosError::AccessDenied;
+    }
+    if (isReadOnly(resolved->hostPath)) {
+        return DosError::AccessDenied;
+    }
+    if (unlink(resolved->hostPath.c_str()) != 0) {
+        return dosErrorFromErrno(errno);
+    }
+    invalidateSnapshot(resolved->parent.hostPath);
+    return Status::success();
+}
+
+Status renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+    if (driveOfPath(fromDosPath) != driveOfPath(toDosPath)) {
+        return DosError::NotSameDevice;
+    }
+    auto from = resolvePath(fromDosPath, LastComponent::MustExist);
+    if (!from) {
+        return from.error();
+    }
+    if (from->namesDirectory) {
+        return DosError::AccessDenied;
+    }
+    auto to = resolvePath(toDosPath, LastComponent::MayBeMissing);
+    if (!to) {
+        return to.error();
+    }
+    if (to->exists) {
+        return DosError::FileExists;
+    }
+    // RENAME_NOREPLACE makes "the target exists" part of the rename itself; where the
+    // filesystem lacks it, a hard link fails the same way, and the old name then goes.
+    if (renameat2(AT_FDCWD, from->hostPath.c_str(), AT_FDCWD, to->hostPath.c_str(),
+                  RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        if (error != EINVAL && error != ENOSYS && error != ENOTSUP) {
+            return dosErrorFromErrno(error);
+        }
+        if (link(from->hostPath.c_str(), to->hostPath.c_str()) != 0) {
+            const int linkError = errno;
+            return dosErrorFromErrno(linkError == EPERM || linkError == ENOTSUP ? EACCES
+                                                                                : linkError);
+        }
+        if (unlink(from->hostPath.c_str()) != 0) {
+            const int unlinkError = errno;
+            unlink(to->hostPath.c_str());
+            return dosErrorFromErrno(unlinkError);
+        }
+    }
+    invalidateSnapshot(from->parent.hostPath);
+    invalidateSnapshot(to->parent.hostPath);
+    return Status::success();
+}
+
+Result<std::uint8_t> fileAttribute(std::string_view dosPath) {
+    auto resolved = resolvePath(dosPath, LastComponent::MustExist);
+    if (!resolved) {
+        return resolved.error();
+    }
+    const auto facts = factsOfPath(resolved->hostPath);
+    if (!facts) {
+        return DosError::FileNotFound;
+    }
+    return facts->attribute;
+}
+
+bool sameHostFile(std::string_view firstDosPath, std::string_view secondDosPath) {
+    auto first = resolvePath(firstDosPath, LastComponent::MustExist);
+    auto second = resolvePath(secondDosPath, LastComponent::MustExist);
+    if (!first || !second) {
+        return false;
+    }
+    struct stat a {};
+    struct stat b {};
+    return stat(first->hostPath.c_str(), &a) == 0 && stat(second->hostPath.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace platform

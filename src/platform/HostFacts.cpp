@@ -1,0 +1,214 @@
+// The attribute table of the host, applied to one stat.
+#include "platform/HostFacts.hpp"
+
+#include "platform/DosTypes.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Kernel pseudo-filesystems: their mount points carry the system attribute, so that a
+// walk over "/" never descends into /proc or /sys.
+bool isPseudoFilesystemMagic(unsigned long magic) {
+    switch (magic) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case 0x62656570UL: // configfs
+    case 0x65735543UL: // fusectl
+    case 0x19800202UL: // mqueue
+    case HUGETLBFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case EFIVARFS_MAGIC:
+    case NSFS_MAGIC:
+    case AUTOFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// devtmpfs reports the magic of tmpfs; only the mount table tells the two apart.
+std::string mountTypeOf(const std::string &mountPoint) {
+    FILE *table = std::fopen("/proc/self/mountinfo", "re");
+    if (table == nullptr) {
+        return {};
+    }
+    std::string type;
+    char *line = nullptr;
+    std::size_t capacity = 0;
+    while (getline(&line, &capacity, table) > 0) {
+        // id parent major:minor root mount-point options ... - type source options
+        std::string_view text(line);
+        std::size_t field = 0;
+        std::size_t start = 0;
+        std::string_view point;
+        for (std::size_t i = 0; i <= text.size() && field < 5; ++i) {
+            if (i == text.size() || text[i] == ' ') {
+                if (field == 4) {
+                    point = text.substr(start, i - start);
+                }
+                ++field;
+                start = i + 1;
+            }
+        }
+        std::string unescaped;
+        for (std::size_t i = 0; i < point.size(); ++i) {
+            if (point[i] == '\\' && i + 3 < point.size()) {
+                unescaped.push_back(static_cast<char>(
+                    (point[i + 1] - '0') * 64 + (point[i + 2] - '0') * 8 + (point[i + 3] - '0')));
+                i += 3;
+            } else {
+                unescaped.push_back(point[i]);
+            }
+        }
+        if (unescaped != mountPoint) {
+            continue;
+        }
+        const std::size_t dash = text.find(" - ");
+        if (dash == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view rest = text.substr(dash + 3);
+        type = std::string(rest.substr(0, rest.find(' '))); // the last mount wins
+    }
+    std::free(line);
+    std::fclose(table);
+    return type;
+}
+
+bool isPseudoFilesystemMount(const std::string &hostPath) {
+    struct statfs fs {};
+    if (statfs(hostPath.c_str(), &fs) != 0) {
+        return false;
+    }
+    const auto magic = static_cast<unsigned long>(fs.f_type);
+    if (isPseudoFilesystemMagic(magic)) {
+        return true;
+    }
+    return magic == TMPFS_MAGIC && mountTypeOf(hostPath) == "devtmpfs";
+}
+
+std::string joinHost(const std::string &directory, const char *name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name);
+    return path;
+}
+
+} // namespace
+
+void packHostTime(std::time_t when, std::uint16_t &date, std::uint16_t &time) {
+    constexpr DosDate firstDate{1980, 1, 1};
+    constexpr DosDate lastDate{2107, 12, 31};
+    std::tm local{};
+    if (localtime_r(&when, &local) == nullptr) {
+        const bool late = when > 0;
+        date = packDate(late ? lastDate : firstDate);
+        time = packTime(late ? DosTime{23, 59, 58} : DosTime{0, 0, 0});
+        return;
+    }
+    const int year = local.tm_year + 1900;
+    if (year < firstDate.year) {
+        date = packDate(firstDate);
+        time = packTime(DosTime{0, 0, 0});
+        return;
+    }
+    if (year > lastDate.year) {
+        date = packDate(lastDate);
+        time = packTime(DosTime{23, 59, 58});
+        return;
+    }
+    date = packDate(DosDate{year, local.tm_mon + 1, local.tm_mday});
+    // A leap second (60) is shown as 58, the last even second of the minute.
+    time = packTime(DosTime{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 58 : local.tm_sec});
+}
+
+std::optional<HostFacts> factsAt(const EntryPlace &place, const char *name) {
+    struct stat info {};
+    if (fstatat(place.dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    HostFacts facts;
+    if (S_ISLNK(info.st_mode)) {
+        if (fstatat(place.dirFd, name, &info, 0) != 0) {
+            return std::nullopt; // dangling: not listed
+        }
+        if (S_ISDIR(info.st_mode)) {
+            facts.attribute |= Attribute::System;
+        }
+    }
+    if (S_ISDIR(info.st_mode)) {
+        facts.attribute |= Attribute::Directory;
+        if (info.st_dev != place.device && place.hostDirectory != nullptr &&
+            isPseudoFilesystemMount(joinHost(*place.hostDirectory, name))) {
+            facts.attribute |= Attribute::System;
+        }
+    } else if (S_ISREG(info.st_mode)) {
+        facts.attribute |= Attribute::Archive;
+        facts.size = static_cast<std::uint64_t>(info.st_size);
+    } else {
+        facts.attribute |= Attribute::System;
+    }
+    if (name[0] == '.') {
+        facts.attribute |= Attribute::Hidden;
+    }
+    if ((info.st_mode & S_IWUSR) == 0 || place.readOnlyMount) {
+        facts.attribute |= Attribute::ReadOnly;
+    }
+    packHostTime(info.st_mtim.tv_sec, facts.date, facts.time);
+    return facts;
+}
+
+std::optional<HostFacts> factsOfPath(const std::string &hostPath) {
+    if (hostPath == "/") {
+        struct stat info {};
+        if (stat("/", &info) != 0) {
+            return std::nullopt;
+        }
+        HostFacts facts;
+        facts.attribute = Attribute::Directory;
+        packHostTime(info.st_mtim.tv_sec, facts.date, facts.time);
+        return facts;
+    }
+    const std::size_t slash = hostPath.rfind('/');
+    const std::string directory = slash == 0 ? std::string("/") : hostPath.substr(0, slash);
+    const std::string name = hostPath.substr(slash + 1);
+    const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return std::nullopt;
+    }
+    struct stat dirInfo {};
+    struct statvfs fs {};
+    EntryPlace place;
+    place.dirFd = dirFd;
+    place.hostDirectory = &directory;
+    place.device = fstat(dirFd, &dirInfo) == 0 ? dirInfo.st_dev : 0;
+    place.readOnlyMount = fstatvfs(dirFd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+    auto facts = factsAt(place, name.c_str());
+    close(dirFd);
+    return facts;
+}
+
+} // namespace platform

@@ -1,0 +1,205 @@
+// 8.3 validity, aliases and the wildcard rule. Aliases use only letters, digits and the
+// punctuation that no caller's parser treats specially: an underscore, for instance,
+// separates items of the Drives\Directories field, so an alias never holds one.
+#include "platform/Names.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t NameLength = 8;
+constexpr std::size_t ExtensionLength = 3;
+constexpr std::size_t AliasPrefixLength = 4;
+constexpr std::size_t MinimumHashLength = 3;
+constexpr std::string_view HashDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isAliasCharacter(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        return true;
+    }
+    constexpr std::string_view punctuation = "!#$%&'()-@^{}";
+    return punctuation.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBULL;
+    h ^= h >> 31;
+    return h;
+}
+
+std::uint64_t hashBytes(std::string_view bytes, std::uint32_t salt) {
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    for (char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001B3ULL;
+    }
+    return mix(h ^ (static_cast<std::uint64_t>(salt) * 0x9E3779B97F4A7C15ULL));
+}
+
+void append(ShortName &name, char c) {
+    name.bytes[name.length] = c;
+    ++name.length;
+}
+
+} // namespace
+
+ShortName ShortName::fromText(std::string_view text) {
+    ShortName name;
+    const std::size_t n = std::min(text.size(), name.bytes.size() - 1);
+    std::copy_n(text.begin(), n, name.bytes.begin());
+    name.length = static_cast<std::uint8_t>(n);
+    return name;
+}
+
+std::uint64_t hashShortName(const ShortName &name) {
+    return hashBytes(name.view(), 0);
+}
+
+bool isShortNameCharacter(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        return true;
+    }
+    constexpr std::string_view punctuation = "!#$%&'()-@^_`{}~";
+    return punctuation.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::optional<ShortName> validShortName(std::string_view hostName) {
+    const std::size_t dot = hostName.find('.');
+    const std::string_view base = hostName.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : hostName.substr(dot + 1);
+    if (base.empty() || base.size() > NameLength || extension.size() > ExtensionLength) {
+        return std::nullopt;
+    }
+    if (dot != std::string_view::npos && extension.empty()) {
+        return std::nullopt; // "NAME." is a long name on this host
+    }
+    ShortName name;
+    for (char c : hostName) {
+        const char upper = upperAscii(c);
+        if (upper != '.' && !isShortNameCharacter(static_cast<unsigned char>(upper))) {
+            return std::nullopt; // a second dot lands here too
+        }
+        if (upper == '.' && name.length != base.size()) {
+            return std::nullopt;
+        }
+        append(name, upper);
+    }
+    return name;
+}
+
+bool isUpperShortName(std::string_view hostName) {
+    const auto name = validShortName(hostName);
+    return name && name->view() == hostName;
+}
+
+ShortName aliasFor(std::string_view hostName, std::uint32_t salt) {
+    const std::size_t lastDot = hostName.rfind('.');
+    const bool hasExtension = lastDot != std::string_view::npos && lastDot != 0;
+    const std::string_view base = hasExtension ? hostName.substr(0, lastDot) : hostName;
+    const std::string_view extension =
+        hasExtension ? hostName.substr(lastDot + 1) : std::string_view{};
+
+    ShortName alias;
+    for (char c : base) {
+        if (alias.length == AliasPrefixLength) {
+            break;
+        }
+        const char upper = upperAscii(c);
+        if (isAliasCharacter(static_cast<unsigned char>(upper))) {
+            append(alias, upper);
+        }
+    }
+    append(alias, '~');
+    const std::size_t hashLength = std::max(MinimumHashLength, NameLength - alias.length);
+    std::uint64_t h = hashBytes(hostName, salt);
+    for (std::size_t i = 0; i < hashLength; ++i) {
+        append(alias, HashDigits[h & 31U]);
+        h >>= 5;
+    }
+    std::size_t extensionLength = 0;
+    for (char c : extension) {
+        if (extensionLength == ExtensionLength) {
+            break;
+        }
+        const char upper = upperAscii(c);
+        if (!isAliasCharacter(static_cast<unsigned char>(upper))) {
+            continue;
+        }
+        if (extensionLength == 0) {
+            append(alias, '.');
+        }
+        append(alias, upper);
+        ++extensionLength;
+    }
+    alias.bytes[alias.length] = '\0';
+    return alias;
+}
+
+std::optional<ShortName> shortNameKey(std::string_view typed) {
+    if (typed.size() > 1 && typed.back() == '.' && typed.find('.') == typed.size() - 1) {
+        typed.remove_suffix(1);
+    }
+    return validShortName(typed);
+}
+
+bool hasWildcard(std::string_view text) {
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
+WildcardPattern compileWildcard(std::string_view pattern) {
+    WildcardPattern compiled;
+    compiled.positions.fill(' ');
+    const std::size_t dot = pattern.find('.');
+    const std::string_view base = pattern.substr(0, dot);
+    std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
+    if (dot == std::string_view::npos && hasWildcard(pattern)) {
+        extension = "*";
+    }
+    const auto fill = [&](std::string_view part, std::size_t first, std::size_t count) {
+        for (std::size_t i = 0; i < count && i < part.size(); ++i) {
+            const char c = upperAscii(part[i]);
+            if (c == '*') {
+                std::fill_n(compiled.positions.begin() + static_cast<std::ptrdiff_t>(first + i),
+                            count - i, '?');
+                return;
+            }
+            compiled.positions[first + i] = c;
+        }
+    };
+    fill(base, 0, NameLength);
+    fill(extension, NameLength, ExtensionLength);
+    return compiled;
+}
+
+bool matchesWildcard(const WildcardPattern &pattern, const ShortName &name) {
+    std::array<char, 11> positions{};
+    positions.fill(' ');
+    const std::string_view text = name.view();
+    const std::size_t dot = text.find('.');
+    const std::string_view base = text.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    std::copy_n(base.begin(), std::min(base.size(), NameLength), positions.begin());
+    std::copy_n(extension.begin(), std::min(extension.size(), ExtensionLength),
+                positions.begin() + NameLength);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const char p = pattern.positions[i];
+        if (p != '?' && p != positions[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace platform

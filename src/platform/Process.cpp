@@ -1,0 +1,155 @@
+// The process: command tail, environment (the host's, with COMSPEC naming Korvex's own
+// interpreter), character output through the console's sink, exit handlers and the
+// end of the process with its --cwd-file.
+#include "platform/Process.hpp"
+
+#include "platform/Drives.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace platform {
+
+namespace {
+
+struct ProcessState {
+    std::string commandTail;
+    std::string cwdFile;
+    std::optional<std::string> comspec;
+    std::vector<std::string> environment;
+    bool environmentBuilt = false;
+    CharacterSink sink = nullptr;
+    std::vector<ExitHandler> exitHandlers;
+    bool ending = false;
+};
+
+ProcessState &state() {
+    static ProcessState s;
+    return s;
+}
+
+bool isComspecEntry(std::string_view entry) {
+    constexpr std::string_view prefix = "COMSPEC=";
+    return entry.substr(0, prefix.size()) == prefix;
+}
+
+void buildEnvironment() {
+    ProcessState &s = state();
+    s.environment.clear();
+    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (!isComspecEntry(*entry)) {
+            s.environment.emplace_back(*entry);
+        }
+    }
+    if (s.comspec) {
+        s.environment.push_back("COMSPEC=" + *s.comspec);
+    }
+    s.environmentBuilt = true;
+}
+
+// Writes all of the text or gives up; the cwd file is tiny.
+void writeWhole(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = write(fd, text.data(), text.size());
+        if (count <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+}
+
+void writeCwdFile() {
+    const std::string &path = state().cwdFile;
+    if (path.empty()) {
+        return;
+    }
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return;
+    }
+    writeWhole(fd, currentHostDirectory() + "\n");
+    close(fd);
+}
+
+} // namespace
+
+void setCommandTail(std::string tail) {
+    state().commandTail = std::move(tail);
+}
+const std::string &commandTail() {
+    return state().commandTail;
+}
+
+void setComspec(std::string dosPath) {
+    state().comspec = std::move(dosPath);
+    state().environmentBuilt = false;
+}
+
+const std::vector<std::string> &environment() {
+    if (!state().environmentBuilt) {
+        buildEnvironment();
+    }
+    return state().environment;
+}
+
+std::string environmentValue(std::string_view name) {
+    for (const std::string &entry : environment()) {
+        if (entry.size() > name.size() && entry[name.size()] == '=' &&
+            std::string_view(entry).substr(0, name.size()) == name) {
+            return entry.substr(name.size() + 1);
+        }
+    }
+    return {};
+}
+
+void setCwdFile(std::string path) {
+    state().cwdFile = std::move(path);
+}
+
+void setCharacterSink(CharacterSink sink) {
+    state().sink = sink;
+}
+
+void writeCharacter(std::uint8_t c) {
+    if (state().sink != nullptr) {
+        state().sink(c);
+    }
+}
+
+// The whole text is written: a '$' in a file name must not end it early.
+void writeString(std::string_view text) {
+    for (char c : text) {
+        writeCharacter(static_cast<std::uint8_t>(c));
+    }
+}
+
+void addExitHandler(ExitHandler handler) {
+    state().exitHandlers.push_back(handler);
+}
+
+void endProcess(ExitStatus status) {
+    ProcessState &s = state();
+    const int code = static_cast<int>(status);
+    if (s.ending) {
+        // An exit handler ended the process again: finish without running them twice.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    s.ending = true;
+    if (status == ExitStatus::Normal) {
+        writeCwdFile();
+    }
+    while (!s.exitHandlers.empty()) {
+        const ExitHandler handler = s.exitHandlers.back();
+        s.exitHandlers.pop_back();
+        handler();
+    }
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+} // namespace platform

@@ -1,0 +1,135 @@
+// The names a directory gives its entries: twins, aliases, collisions, and the promise
+// that a name once shown keeps naming the same host file.
+#include "SearchHelpers.hpp"
+#include "TempTree.hpp"
+
+#include "platform/Drives.hpp"
+#include "platform/Files.hpp"
+#include "platform/Names.hpp"
+
+#include <algorithm>
+#include <map>
+
+namespace platform::testing {
+namespace {
+
+using DirectoryNames = TempTree;
+
+std::string hostNameOf(std::string_view dosPath) {
+    const auto host = hostPath(dosPath);
+    if (!host) {
+        return "<" + std::to_string(codeOf(host.error())) + ">";
+    }
+    return host->substr(host->rfind('/') + 1);
+}
+
+TEST_F(DirectoryNames, EveryEntryHasADistinctNameThatResolvesToIt) {
+    const std::vector<std::string> hostNames = {
+        "README.TXT",      "readme.txt",       "Readme.Txt", "notes.md", "Project Plan.docx",
+        "archive.tar.gz",  ".profile",         "foo",        "foo.",     "\xff\xfe.doc",
+        "caf\xc3\xa9.txt", "a very long name", "UPPER.C",    "~x",       "x~1"};
+    for (const auto &name : hostNames) {
+        writeFile(name, name);
+    }
+    const auto listed = listAll("C:\\*.*", 0x16);
+    ASSERT_EQ(listed.size(), hostNames.size());
+    std::map<std::string, std::string> hostOf;
+    for (const Listed &entry : listed) {
+        EXPECT_TRUE(hostOf.emplace(entry.name, hostNameOf("C:\\" + entry.name)).second)
+            << "duplicate " << entry.name;
+    }
+    for (const auto &[shown, host] : hostOf) {
+        EXPECT_EQ(readFile(host), host) << shown; // the name reaches that very file
+    }
+    // The upper-case twin keeps the name; a valid name appears as itself.
+    EXPECT_EQ(hostOf["README.TXT"], "README.TXT");
+    EXPECT_EQ(hostOf["NOTES.MD"], "notes.md");
+    EXPECT_EQ(hostOf["FOO"], "foo");
+    EXPECT_EQ(hostOf["UPPER.C"], "UPPER.C");
+}
+
+TEST_F(DirectoryNames, WithoutAnUpperCaseTwinTheFirstInByteOrderKeepsTheName) {
+    writeFile("readme.TXT", "second");
+    writeFile("Readme.txt", "first"); // 'R' sorts before 'r'
+    EXPECT_EQ(hostNameOf("C:\\README.TXT"), "Readme.txt");
+    const auto names = namesOf(listAll("C:\\*.*", 7));
+    ASSERT_EQ(names.size(), 2U);
+    EXPECT_EQ(names[0], "README.TXT");
+    EXPECT_EQ(hostNameOf("C:\\" + names[1]), "readme.TXT");
+}
+
+TEST_F(DirectoryNames, AShownNameKeepsItsFileWhenAStrongerTwinAppears) {
+    writeFile("readme.txt", "old");
+    ASSERT_EQ(namesOf(listAll("C:\\*.*", 7)), std::vector<std::string>{"README.TXT"});
+    writeFile("README.TXT", "new");
+    EXPECT_EQ(hostNameOf("C:\\README.TXT"), "readme.txt");
+    const auto names = namesOf(listAll("C:\\*.*", 7));
+    ASSERT_EQ(names.size(), 2U);
+    const std::string other = names[0] == "README.TXT" ? names[1] : names[0];
+    EXPECT_NE(other.find('~'), std::string::npos);
+    EXPECT_EQ(hostNameOf("C:\\" + other), "README.TXT");
+}
+
+// Two host names whose first aliases collide, the first in byte order.
+std::pair<std::string, std::string> collidingNames() {
+    std::map<std::string, std::string> seen;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string name = "collide " + std::to_string(i) + ".txt";
+        const std::string alias(aliasFor(name, 0).view());
+        if (auto found = seen.find(alias); found != seen.end()) {
+            return std::minmax(found->second, name);
+        }
+        seen.emplace(alias, name);
+    }
+    return {};
+}
+
+TEST_F(DirectoryNames, CollidingAliasesAreRehashedInByteOrder) {
+    const auto [first, second] = collidingNames();
+    ASSERT_FALSE(first.empty());
+    writeFile(first, "1");
+    writeFile(second, "2");
+    const std::string firstAlias(aliasFor(first, 0).view());
+    EXPECT_EQ(hostNameOf("C:\\" + firstAlias), first);
+    EXPECT_EQ(hostNameOf("C:\\" + std::string(aliasFor(second, 1).view())), second);
+}
+
+TEST_F(DirectoryNames, AnAliasKeepsItsFileWhenACollidingSiblingSortsBeforeIt) {
+    const auto [first, second] = collidingNames();
+    ASSERT_FALSE(first.empty());
+    writeFile(second, "shown first");
+    const auto before = namesOf(listAll("C:\\*.*", 7));
+    ASSERT_EQ(before.size(), 1U);
+    writeFile(first, "appeared later");
+    EXPECT_EQ(hostNameOf("C:\\" + before[0]), second);
+    EXPECT_EQ(namesOf(listAll("C:\\*.*", 7)).size(), 2U);
+    // The same holds for a file that is deleted and a name that comes back.
+    std::filesystem::remove(path(second));
+    EXPECT_EQ(fileAttribute("C:\\" + before[0]).error(), DosError::FileNotFound);
+    writeFile(second, "back");
+    EXPECT_EQ(hostNameOf("C:\\" + before[0]), second);
+}
+
+TEST_F(DirectoryNames, AVanishedFilesNameNeverReachesAnother) {
+    writeFile("Project Plan.docx", "plan");
+    const auto shown = namesOf(listAll("C:\\*.*", 7));
+    ASSERT_EQ(shown.size(), 1U);
+    std::filesystem::remove(path("Project Plan.docx"));
+    writeFile("Project Plan 2.docx", "other");
+    EXPECT_EQ(deleteFile("C:\\" + shown[0]).error(), DosError::FileNotFound);
+    EXPECT_TRUE(exists("Project Plan 2.docx"));
+}
+
+TEST_F(DirectoryNames, ACreatedFileResolvesAtOnce) {
+    writeFile("old.txt");
+    ASSERT_EQ(listAll("C:\\*.*", 7).size(), 1U);
+    auto handle = createNewFile("C:\\NEW.TXT");
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(closeFile(*handle));
+    EXPECT_TRUE(exists("NEW.TXT"));
+    EXPECT_TRUE(fileAttribute("C:\\new.txt"));
+    EXPECT_EQ(namesOf(listAll("C:\\*.*", 7)), (std::vector<std::string>{"NEW.TXT", "OLD.TXT"}));
+}
+
+} // namespace
+} // namespace platform::testing

@@ -1,0 +1,127 @@
+// 8.3 validity, aliases and the wildcard rule, as plain functions.
+#include "platform/Names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace platform {
+namespace {
+
+TEST(ShortNames, ValidNamesAppearAsThemselvesInUpperCase) {
+    struct Case {
+        std::string host;
+        std::optional<std::string> shown;
+    };
+    const Case cases[] = {
+        {"readme.txt", "README.TXT"},
+        {"A", "A"},
+        {"ABCDEFGH.IJK", "ABCDEFGH.IJK"},
+        {"$$$.$$$", "$$$.$$$"},
+        {"x~1.{}", "X~1.{}"},
+        {"ABCDEFGHI", std::nullopt},   // base too long
+        {"a.txtx", std::nullopt},      // extension too long
+        {"a.b.c", std::nullopt},       // several dots
+        {".bashrc", std::nullopt},     // leading dot
+        {"foo.", std::nullopt},        // trailing dot
+        {"my file", std::nullopt},     // blank
+        {"x+y", std::nullopt},         // other punctuation
+        {"caf\xc3\xa9", std::nullopt}, // bytes of 0x80 and above
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto shown = validShortName(c.host);
+        ASSERT_EQ(shown.has_value(), c.shown.has_value()) << c.host;
+        if (shown) {
+            EXPECT_EQ(shown->view(), *c.shown) << c.host;
+        }
+    }
+}
+
+TEST(ShortNames, AliasesAreShortParseBackAndKeepTheLastExtension) {
+    struct Case {
+        std::string host;
+        std::string prefix;    // the alias begins with this and then "~"
+        std::string extension; // "" for none
+    };
+    const Case cases[] = {
+        {"Read Me.markdown", "READ", ".MAR"},
+        {"archive.tar.gz", "ARCH", ".GZ"},
+        {".bashrc", "BASH", ""},
+        {"projects-archive", "PROJ", ""},
+        {"\xe6\x97\xa5\xe6\x9c\xac.txt", "", ".TXT"}, // no valid character in the base
+        {"\xff\xfe.doc", "", ".DOC"},                 // invalid UTF-8
+        {"   ", "", ""},
+        {"foo.", "FOO", ""},
+        {"my_notes.c++", "MYNO", ".C"}, // no underscore: it separates field items
+        {"readme.txt", "READ", ".TXT"}, // a case twin that lost its name
+    };
+    for (const Case &c : cases) {
+        const ShortName alias = aliasFor(c.host, 0);
+        const std::string text(alias.view());
+        SCOPED_TRACE(c.host + " -> " + text);
+        EXPECT_EQ(text.rfind(c.prefix + "~", 0), 0U);
+        const std::size_t dot = text.find('.');
+        EXPECT_EQ(dot == std::string::npos ? std::string() : text.substr(dot), c.extension);
+        EXPECT_LE(dot == std::string::npos ? text.size() : dot, 8U);
+        EXPECT_EQ(text.find('_'), std::string::npos);
+        // It parses back as an 8.3 name and is its own lookup key.
+        const auto key = shortNameKey(text);
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(key->view(), text);
+        EXPECT_EQ(alias.bytes[alias.length], '\0');
+    }
+}
+
+TEST(ShortNames, AliasDependsOnTheExactBytesAndTheSaltOnly) {
+    EXPECT_EQ(aliasFor("Project Plan.docx", 0), aliasFor("Project Plan.docx", 0));
+    EXPECT_NE(aliasFor("Project Plan.docx", 0), aliasFor("Project Plan.docx", 1));
+    // Names that differ only in case or in a byte the alias does not show still differ.
+    EXPECT_NE(aliasFor("Project Plan.docx", 0), aliasFor("project plan.docx", 0));
+    EXPECT_NE(aliasFor("Project Plan.docx", 0), aliasFor("Project  Plan.docx", 0));
+}
+
+TEST(ShortNames, TypedNamesBecomeLookupKeys) {
+    EXPECT_EQ(shortNameKey("readme.txt")->view(), "README.TXT");
+    EXPECT_EQ(shortNameKey("FOO.")->view(), "FOO");
+    EXPECT_FALSE(shortNameKey("README.MARKDOWN").has_value()); // never truncated
+    EXPECT_FALSE(shortNameKey("*.TXT").has_value());
+    EXPECT_FALSE(shortNameKey("..").has_value());
+}
+
+TEST(Wildcards, MatchThe83FormByTheDosRule) {
+    struct Case {
+        std::string pattern;
+        std::string name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.*", "README.TXT", true},
+        {"*.*", "README", true},
+        {"*.TXT", "README.TXT", true},
+        {"*.txt", "README.TXT", true},
+        {"*.TXT", "README.DOC", false},
+        {"*.", "README", true},
+        {"*.", "README.TXT", false},
+        {"README", "README", true},
+        {"README", "README.TXT", false}, // a plain name matches itself only
+        {"PROJ*", "PROJ.TXT", true},     // wildcards without "." get ".*"
+        {"PROJ*", "PROJECTS", true},
+        {"PROJ*", "PRO", false},
+        {"R?ADME.T?T", "README.TXT", true},
+        {"README.TX?", "README.TX", true}, // "?" matches the blank pad
+        {"A*B.TXT", "AXXB.TXT", true},     // "*" ends its part: the B is never compared
+        {"???", "ABCD", false},
+        {"*.T*", "X.TXT", true},
+        {"*.T*", "X", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(matchesWildcard(compileWildcard(c.pattern), ShortName::fromText(c.name)),
+                  c.matches)
+            << c.pattern << " vs " << c.name;
+    }
+}
+
+} // namespace
+} // namespace platform
