@@ -62,8 +62,10 @@ void CatalogPageStore::clearPage() {
 }
 
 void CatalogPageStore::clearLineBuffer(std::size_t count) {
+    // The bytes behind the blanked stretch are NUL, so they end the text.
     const std::size_t n = std::min(count, LineBufferBytes - 1);
     std::fill_n(lineBuffer_.begin(), n, Blank);
+    std::fill(lineBuffer_.begin() + static_cast<std::ptrdiff_t>(n), lineBuffer_.end(), Nul);
 }
 
 std::string_view CatalogPageStore::lineBufferText() const {
