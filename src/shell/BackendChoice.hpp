@@ -1,5 +1,5 @@
 // Which backend shows the screen and delivers the keys: the key script when one is
-// given, the headless backend for --print without one, the terminal otherwise.
+// given, the backend without keys for --print without one, the terminal otherwise.
 //
 // installChosenBackend runs once, after the command line is parsed and before
 // anything is drawn. A key script that cannot be read or does not parse is a usage
