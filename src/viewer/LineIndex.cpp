@@ -80,7 +80,8 @@ NextLine nextLine(ViewBuffer &buffer, LineState &state, std::size_t offset) {
     const std::size_t hit = findForward(buffer.bytes(), offset, window);
     if (hit != NoLineFeed) {
         ++state.topLine;
-        return {settleOffset(buffer, hit + 1), atEndOfText(buffer, hit + 1)};
+        const std::size_t next = settleOffset(buffer, hit + 1);
+        return {next, atEndOfText(buffer, next)};
     }
     if (window == PlainWindow) {
         // A line longer than the window: step into it.
@@ -94,7 +95,8 @@ NextLine nextLine(ViewBuffer &buffer, LineState &state, std::size_t offset) {
     if (nextHit == NoLineFeed)
         return {0, atEndOfText(buffer, 0)};
     ++state.topLine;
-    return {settleOffset(buffer, nextHit + 1), atEndOfText(buffer, nextHit + 1)};
+    const std::size_t next = settleOffset(buffer, nextHit + 1);
+    return {next, atEndOfText(buffer, next)};
 }
 
 BackLines backLines(ViewBuffer &buffer, LineState &state, std::size_t offset, std::uint32_t count,

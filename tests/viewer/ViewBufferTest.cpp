@@ -1,0 +1,249 @@
+// The viewer's block buffer and its line scans over files held in memory: block
+// moves in both buffer sizes, the clean-up of every block and of the last one, the
+// line count, and nextLine / backLines across block boundaries and their windows.
+#include "viewer/ViewBuffer.hpp"
+#include "viewer/LineIndex.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using viewer::LineState;
+using viewer::ScanWindow;
+using viewer::ViewBuffer;
+
+class MemorySource final : public viewer::BlockSource {
+public:
+    explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+    platform::Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
+        const std::size_t n = std::min(buffer.size(), bytes_.size() - position_);
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), n, buffer.begin());
+        position_ += n;
+        return n;
+    }
+    platform::Status seekTo(std::uint64_t offset) override {
+        position_ = std::min<std::size_t>(offset, bytes_.size());
+        return platform::Status::success();
+    }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::string bytes_;
+    std::size_t position_ = 0;
+};
+
+// A file, its buffer, and block 1 read, as FileLoader leaves them.
+struct OpenFile {
+    OpenFile(std::string bytes, std::size_t blockSize)
+        : source(std::move(bytes)), storage(blockSize + viewer::SpareBytes),
+          buffer(source, storage, blockSize, source.size()) {
+        buffer.readNextBlock();
+    }
+    std::string text() const {
+        const auto b = buffer.bytes();
+        return std::string(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(buffer.textEnd()));
+    }
+    MemorySource source;
+    std::vector<std::uint8_t> storage;
+    ViewBuffer buffer;
+    LineState lines;
+};
+
+std::string numberedLines(int count, const char *ending = "\n") {
+    std::string s;
+    for (int i = 1; i <= count; ++i)
+        s += "line " + std::to_string(i) + ending;
+    return s;
+}
+
+class BothSizes : public ::testing::TestWithParam<std::size_t> {};
+INSTANTIATE_TEST_SUITE_P(BlockSize, BothSizes, ::testing::Values(8192, 32768));
+
+TEST_P(BothSizes, CountsLinesWithAndWithoutFinalLineFeed) {
+    struct Case {
+        std::string text;
+        std::uint32_t total;
+    };
+    const std::vector<Case> cases = {
+        {numberedLines(100), 101},
+        {numberedLines(100) + "last", 102},
+        {numberedLines(5000), 5001}, // several blocks
+        {numberedLines(5000, "\r\n") + "tail\x1A\x1A", 5001},
+        {"x", 2},
+    };
+    for (const auto &c : cases) {
+        OpenFile f(c.text, GetParam());
+        viewer::countLines(f.buffer, f.lines);
+        EXPECT_EQ(f.lines.totalLines, c.total) << c.text.size() << " bytes";
+        EXPECT_EQ(f.lines.endTopLine, c.total > 22 ? c.total - 21 : 1);
+        EXPECT_TRUE(f.buffer.isLastBlock());
+    }
+}
+
+TEST_P(BothSizes, BlockMovesStopAtBothEnds) {
+    const std::size_t size = GetParam();
+    std::string text(size * 2 + 100, 'a');
+    text[0] = '1';
+    text[size] = '2';
+    text[size * 2] = '3';
+    OpenFile f(text, size);
+    EXPECT_EQ(f.buffer.blockCount(), 3u);
+    EXPECT_FALSE(f.buffer.readPreviousBlock());
+    EXPECT_EQ(f.buffer.blockNumber(), 1u);
+    EXPECT_TRUE(f.buffer.readNextBlock());
+    EXPECT_EQ(f.buffer.bytes()[0], '2');
+    EXPECT_TRUE(f.buffer.readNextBlock());
+    EXPECT_EQ(f.buffer.bytes()[0], '3');
+    EXPECT_FALSE(f.buffer.readNextBlock());
+    EXPECT_TRUE(f.buffer.readPreviousBlock());
+    EXPECT_EQ(f.buffer.bytes()[0], '2');
+    f.buffer.rewindBuffer();
+    EXPECT_EQ(f.buffer.blockNumber(), 1u);
+    EXPECT_EQ(f.buffer.bytes()[0], '1');
+}
+
+TEST(ViewBuffer, LastByteWithoutEndMarkIsKept) {
+    OpenFile f("one\ntwo", 8192);
+    EXPECT_EQ(f.text(), "one\ntwo\n");
+    EXPECT_EQ(f.buffer.bytes().back(), viewer::EndMark);
+}
+
+TEST(ViewBuffer, FinalLineFeedGetsOnlyTheMark) {
+    OpenFile f("one\n", 8192);
+    EXPECT_EQ(f.text(), "one\n");
+    EXPECT_EQ(f.buffer.dataEnd(), 5u);
+}
+
+TEST(ViewBuffer, FullBlockWithoutMarkUsesTheSpareBytes) {
+    OpenFile f(std::string(8192, 'z'), 8192);
+    EXPECT_EQ(f.buffer.textEnd(), 8193u);
+    EXPECT_EQ(f.buffer.bytes()[8192], viewer::LineFeed);
+    EXPECT_EQ(f.buffer.bytes()[8193], viewer::EndMark);
+}
+
+TEST(ViewBuffer, TextEndsBeforeTheLastRunOfEndMarks) {
+    OpenFile f("a\x1A"
+               "b\nc\x1A\x1A\x1A",
+               8192);
+    EXPECT_EQ(f.text(), "a\x1A"
+                        "b\nc");
+}
+
+TEST(ViewBuffer, HighBitLineFeedsBecomeLineFeeds) {
+    OpenFile f("a\x8A"
+               "b\x8A",
+               8192);
+    EXPECT_EQ(f.text(), "a\nb\n");
+    viewer::countLines(f.buffer, f.lines);
+    EXPECT_EQ(f.lines.totalLines, 3u);
+}
+
+TEST(ViewBuffer, EndMarksInEarlierBlocksAreOrdinary) {
+    std::string text(8192, 'q');
+    text[10] = '\x1A';
+    text += "end\n";
+    OpenFile f(text, 8192);
+    EXPECT_EQ(f.buffer.textEnd(), 8192u);
+    EXPECT_EQ(f.buffer.bytes()[10], viewer::EndMark);
+}
+
+// Block 1 of 8,192 bytes holds 128 lines of 64 bytes; line 129 starts block 2.
+std::string boundaryText() {
+    std::string text;
+    for (int i = 0; i < 128; ++i)
+        text += std::string(63, static_cast<char>('a' + i % 26)) + "\n";
+    return text + "second\nthird\n";
+}
+
+TEST(LineScans, NextLineFindsALineThatBeginsAtTheBlockBoundary) {
+    OpenFile f(boundaryText(), 8192);
+    f.lines.topLine = 128;
+    const auto next = viewer::nextLine(f.buffer, f.lines, 8192 - 64);
+    EXPECT_FALSE(next.endOfText);
+    EXPECT_EQ(f.buffer.blockNumber(), 2u);
+    EXPECT_EQ(next.offset, 0u);
+    EXPECT_EQ(f.lines.topLine, 129u);
+}
+
+TEST(LineScans, BackLinesFindsALineThatBeginsAtTheBlockBoundary) {
+    OpenFile f(boundaryText(), 8192);
+    f.buffer.loadBlock(2);
+    // From line 130 (offset 7 of block 2) one line back is line 129 at offset 0.
+    const auto one = viewer::backLines(f.buffer, f.lines, 7, 1, ScanWindow::Plain);
+    EXPECT_EQ(f.buffer.blockNumber(), 2u);
+    EXPECT_EQ(one.offset, 0u);
+    // From line 129 one line back is line 128 in block 1.
+    const auto two = viewer::backLines(f.buffer, f.lines, 0, 1, ScanWindow::Plain);
+    EXPECT_FALSE(two.reachedTop);
+    EXPECT_EQ(f.buffer.blockNumber(), 1u);
+    EXPECT_EQ(two.offset, 8192u - 64);
+}
+
+TEST(LineScans, NextLineCrossesIntoTheNextBlock) {
+    std::string text = numberedLines(2000);
+    OpenFile f(text, 8192);
+    // The line that holds offset 8190 runs on into block 2.
+    const auto next = viewer::nextLine(f.buffer, f.lines, 8190);
+    EXPECT_EQ(f.buffer.blockNumber(), 2u);
+    const std::size_t expected = text.find('\n', 8190) + 1 - 8192;
+    EXPECT_EQ(next.offset, expected);
+    EXPECT_EQ(f.lines.topLine, 2u);
+}
+
+TEST(LineScans, NextLineReportsTheEndOfTheText) {
+    OpenFile f("one\ntwo\n", 8192);
+    auto next = viewer::nextLine(f.buffer, f.lines, 0);
+    EXPECT_FALSE(next.endOfText);
+    next = viewer::nextLine(f.buffer, f.lines, next.offset);
+    EXPECT_TRUE(next.endOfText);
+}
+
+TEST(LineScans, BackFromTheSecondLineOfOneBlockGivesTheTop) {
+    OpenFile f("first\nsecond\n", 8192);
+    f.lines.topLine = 2;
+    const auto back = viewer::backLines(f.buffer, f.lines, 6, 1, ScanWindow::Plain);
+    EXPECT_TRUE(back.reachedTop);
+    EXPECT_EQ(back.offset, 0u);
+    EXPECT_EQ(f.lines.topLine, 1u);
+}
+
+TEST(LineScans, BackLinesCountsLinesAcrossBlocks) {
+    const std::string text = numberedLines(3000);
+    OpenFile f(text, 8192);
+    f.buffer.loadBlock(f.buffer.blockCount());
+    // From the end of the text, 50 lines back is the start of line 2951.
+    const auto back =
+        viewer::backLines(f.buffer, f.lines, f.buffer.textEnd(), 50, ScanWindow::Plain);
+    const auto b = f.buffer.bytes();
+    const std::string at(reinterpret_cast<const char *>(&b[back.offset]), 10);
+    EXPECT_EQ(at, "line 2951\n");
+    EXPECT_FALSE(back.bell);
+}
+
+TEST(LineScans, WindowsBoundTheBackwardSearch) {
+    // 300 characters without a line feed before line 3: the wrapped view's window of 80
+    // stops inside the long line, the plain window reaches its start.
+    const std::string text = "one\n" + std::string(300, 'x') + "\nthree\n";
+    OpenFile f(text, 8192);
+    const std::size_t three = 4 + 300 + 1;
+    const auto plain = viewer::backLines(f.buffer, f.lines, three, 1, ScanWindow::Plain);
+    EXPECT_EQ(plain.offset, 4u);
+    const auto wrapped = viewer::backLines(f.buffer, f.lines, three, 1, ScanWindow::Wrapped);
+    EXPECT_EQ(wrapped.offset, three - 1 - 80);
+}
+
+TEST(LineScans, PreviousBlockWithoutLineFeedRingsTheBell) {
+    std::string text(8192 * 2, 'x');
+    text += "tail\n";
+    OpenFile f(text, 8192);
+    f.buffer.loadBlock(3);
+    const auto back = viewer::backLines(f.buffer, f.lines, 0, 1, ScanWindow::Plain);
+    EXPECT_TRUE(back.bell);
+    EXPECT_EQ(f.buffer.blockNumber(), 2u);
+}
+
+} // namespace
