@@ -6,11 +6,13 @@
 #include "catalog/Processors.hpp"
 #include "help/Help.hpp"
 #include "menu/MenuHooks.hpp"
+#include "search/ContentSearch.hpp"
 #include "search/RunState.hpp"
 #include "search/SearchHooks.hpp"
 #include "search/SortOptions.hpp"
 #include "shell/Settings.hpp"
 #include "viewer/ViewerHooks.hpp"
+#include "viewer/ViewerState.hpp"
 
 namespace shell {
 
@@ -22,6 +24,8 @@ void wireHooks() {
     catalog::Hooks.filesSelected = [] { return search::TheRun.totals.files; };
 
     viewer::Hooks.showHelp = help::showHelp;
+    viewer::Hooks.lineHolds = search::lineHoldsPattern;
+    menu::Hooks.forgetFindString = viewer::forgetFindString;
     catalog::Hooks.showHelp = help::showHelp;
 
     search::Hooks.saveSettings = saveSettings;
