@@ -29,7 +29,7 @@ TEST_F(DirectoryNames, EveryEntryHasADistinctNameThatResolvesToIt) {
         "archive.tar.gz",  ".profile",         "foo",        "foo.",     "\xff\xfe.doc",
         "caf\xc3\xa9.txt", "a very long name", "UPPER.C",    "~x",       "x~1"};
     for (const auto &name : hostNames) {
-        writeFile(name, name);
+        plantFile(name, name);
     }
     const auto listed = listAll("C:\\*.*", 0x16);
     ASSERT_EQ(listed.size(), hostNames.size());
@@ -39,7 +39,7 @@ TEST_F(DirectoryNames, EveryEntryHasADistinctNameThatResolvesToIt) {
             << "duplicate " << entry.name;
     }
     for (const auto &[shown, host] : hostOf) {
-        EXPECT_EQ(readFile(host), host) << shown; // the name reaches that very file
+        EXPECT_EQ(hostContent(host), host) << shown; // the name reaches that very file
     }
     // The upper-case twin keeps the name; a valid name appears as itself.
     EXPECT_EQ(hostOf["README.TXT"], "README.TXT");
@@ -49,8 +49,8 @@ TEST_F(DirectoryNames, EveryEntryHasADistinctNameThatResolvesToIt) {
 }
 
 TEST_F(DirectoryNames, WithoutAnUpperCaseTwinTheFirstInByteOrderKeepsTheName) {
-    writeFile("readme.TXT", "second");
-    writeFile("Readme.txt", "first"); // 'R' sorts before 'r'
+    plantFile("readme.TXT", "second");
+    plantFile("Readme.txt", "first"); // 'R' sorts before 'r'
     EXPECT_EQ(hostNameOf("C:\\README.TXT"), "Readme.txt");
     const auto names = namesOf(listAll("C:\\*.*", 7));
     ASSERT_EQ(names.size(), 2U);
@@ -59,9 +59,9 @@ TEST_F(DirectoryNames, WithoutAnUpperCaseTwinTheFirstInByteOrderKeepsTheName) {
 }
 
 TEST_F(DirectoryNames, AShownNameKeepsItsFileWhenAStrongerTwinAppears) {
-    writeFile("readme.txt", "old");
+    plantFile("readme.txt", "old");
     ASSERT_EQ(namesOf(listAll("C:\\*.*", 7)), std::vector<std::string>{"README.TXT"});
-    writeFile("README.TXT", "new");
+    plantFile("README.TXT", "new");
     EXPECT_EQ(hostNameOf("C:\\README.TXT"), "readme.txt");
     const auto names = namesOf(listAll("C:\\*.*", 7));
     ASSERT_EQ(names.size(), 2U);
@@ -87,8 +87,8 @@ std::pair<std::string, std::string> collidingNames() {
 TEST_F(DirectoryNames, CollidingAliasesAreRehashedInByteOrder) {
     const auto [first, second] = collidingNames();
     ASSERT_FALSE(first.empty());
-    writeFile(first, "1");
-    writeFile(second, "2");
+    plantFile(first, "1");
+    plantFile(second, "2");
     const std::string firstAlias(aliasFor(first, 0).view());
     EXPECT_EQ(hostNameOf("C:\\" + firstAlias), first);
     EXPECT_EQ(hostNameOf("C:\\" + std::string(aliasFor(second, 1).view())), second);
@@ -97,31 +97,31 @@ TEST_F(DirectoryNames, CollidingAliasesAreRehashedInByteOrder) {
 TEST_F(DirectoryNames, AnAliasKeepsItsFileWhenACollidingSiblingSortsBeforeIt) {
     const auto [first, second] = collidingNames();
     ASSERT_FALSE(first.empty());
-    writeFile(second, "shown first");
+    plantFile(second, "shown first");
     const auto before = namesOf(listAll("C:\\*.*", 7));
     ASSERT_EQ(before.size(), 1U);
-    writeFile(first, "appeared later");
+    plantFile(first, "appeared later");
     EXPECT_EQ(hostNameOf("C:\\" + before[0]), second);
     EXPECT_EQ(namesOf(listAll("C:\\*.*", 7)).size(), 2U);
     // The same holds for a file that is deleted and a name that comes back.
     std::filesystem::remove(path(second));
     EXPECT_EQ(fileAttribute("C:\\" + before[0]).error(), DosError::FileNotFound);
-    writeFile(second, "back");
+    plantFile(second, "back");
     EXPECT_EQ(hostNameOf("C:\\" + before[0]), second);
 }
 
 TEST_F(DirectoryNames, AVanishedFilesNameNeverReachesAnother) {
-    writeFile("Project Plan.docx", "plan");
+    plantFile("Project Plan.docx", "plan");
     const auto shown = namesOf(listAll("C:\\*.*", 7));
     ASSERT_EQ(shown.size(), 1U);
     std::filesystem::remove(path("Project Plan.docx"));
-    writeFile("Project Plan 2.docx", "other");
+    plantFile("Project Plan 2.docx", "other");
     EXPECT_EQ(deleteFile("C:\\" + shown[0]).error(), DosError::FileNotFound);
     EXPECT_TRUE(exists("Project Plan 2.docx"));
 }
 
 TEST_F(DirectoryNames, ACreatedFileResolvesAtOnce) {
-    writeFile("old.txt");
+    plantFile("old.txt");
     ASSERT_EQ(listAll("C:\\*.*", 7).size(), 1U);
     auto handle = createNewFile("C:\\NEW.TXT");
     ASSERT_TRUE(handle);

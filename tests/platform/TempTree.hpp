@@ -49,7 +49,7 @@ protected:
 
     std::filesystem::path path(std::string_view relative) const { return root_ / relative; }
 
-    void writeFile(std::string_view relative, std::string_view content = "") const {
+    void plantFile(std::string_view relative, std::string_view content = "") const {
         std::filesystem::create_directories(path(relative).parent_path());
         std::ofstream out(path(relative), std::ios::binary);
         out << content;
@@ -57,7 +57,7 @@ protected:
     void makeDirectory(std::string_view relative) const {
         std::filesystem::create_directories(path(relative));
     }
-    std::string readFile(std::string_view relative) const {
+    std::string hostContent(std::string_view relative) const {
         std::ifstream in(path(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
