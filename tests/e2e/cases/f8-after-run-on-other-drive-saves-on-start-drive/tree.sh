@@ -1,0 +1,2 @@
+mkdir -p WORK d/DATA
+echo hello > d/DATA/A.TXT
