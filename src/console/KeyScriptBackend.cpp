@@ -14,7 +14,7 @@ KeyScriptBackend::KeyScriptBackend(std::vector<ScriptStep> steps, ScreenDumpFile
                                    std::function<void()> exhausted)
     : steps_(std::move(steps)), dumps_(dumps), exhausted_(std::move(exhausted)) {}
 
-void KeyScriptBackend::passDirectives() {
+void KeyScriptBackend::passDirectives(IdleStop stop) {
     while (next_ < steps_.size()) {
         switch (steps_[next_].kind) {
         case ScriptStepKind::Key:
@@ -28,6 +28,11 @@ void KeyScriptBackend::passDirectives() {
             break;
         case ScriptStepKind::Idle:
             idlePending_ = true;
+            // A clock wait must show its clock before anything after the idle happens.
+            if (stop == IdleStop::StopAfterIdle) {
+                ++next_;
+                return;
+            }
             break;
         }
         ++next_;
@@ -35,7 +40,9 @@ void KeyScriptBackend::passDirectives() {
 }
 
 std::optional<KeyCode> KeyScriptBackend::nextKey(KeyWait wait, std::chrono::milliseconds) {
-    passDirectives();
+    const bool clockWait = wait == KeyWait::Block && Keyboard::waitingWithClock();
+    if (!(clockWait && idlePending_))
+        passDirectives(clockWait ? IdleStop::StopAfterIdle : IdleStop::PassIdle);
     switch (wait) {
     case KeyWait::Poll:
         if (holdingForBlockingRead_ || next_ >= steps_.size())
@@ -43,7 +50,7 @@ std::optional<KeyCode> KeyScriptBackend::nextKey(KeyWait wait, std::chrono::mill
         break;
     case KeyWait::Block:
         holdingForBlockingRead_ = false;
-        if (idlePending_ && Keyboard::waitingWithClock()) {
+        if (idlePending_ && clockWait) {
             idlePending_ = false;
             return std::nullopt;
         }

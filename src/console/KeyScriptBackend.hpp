@@ -44,7 +44,8 @@ public:
     void resume() override {}
 
 private:
-    void passDirectives();
+    enum class IdleStop { PassIdle, StopAfterIdle };
+    void passDirectives(IdleStop stop);
 
     std::vector<ScriptStep> steps_;
     std::size_t next_ = 0;

@@ -144,6 +144,16 @@ TEST_F(KeyScriptPlay, IdleLetsTheClockBeDrawnOnceAndOnlyInAClockWait) {
     EXPECT_EQ(rowText(1), padded("")); // no idle, no clock
 }
 
+TEST_F(KeyScriptPlay, DirectivesAfterAnIdleWaitForTheClock) {
+    platform::fixClock(platform::DateTime{{2026, 12, 22}, {10, 30, 0}});
+    play("idle snap idle \"a\"");
+    EXPECT_EQ(Keyboard::readWithClock(Row{0}, Column{57}, ClockStyle::Viewer), KeyA);
+    EXPECT_EQ(dumps_->dumpsWritten(), 1);
+    const std::string text = dumpText();
+    EXPECT_NE(text.find("|" + std::string(57, ' ') + "Dec 22 2026 10:30:00am "), std::string::npos)
+        << text.substr(0, 300);
+}
+
 TEST_F(KeyScriptPlay, SnapDumpsWhenTheKeyboardReachesIt) {
     play("\"a\" snap \"b\" snap");
     EXPECT_EQ(Keyboard::read(), KeyA);
