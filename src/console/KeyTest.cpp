@@ -127,7 +127,7 @@ void drawFrame() {
     write(1, 0, "Each key shows its name, its character byte and its scan byte, in hex.",
           TextAttribute);
     write(3, 0, "Characters 00-FF", TitleAttribute);
-    write(3, ChartColumn - 3, "Colours: background down, foreground across", TitleAttribute);
+    write(3, ChartColumn - 3, "Attributes: background 0-7 down", TitleAttribute);
     for (int n = 0; n < 16; ++n) {
         put(4, GlyphColumn + 2 * n, static_cast<std::uint8_t>(hexDigit(n)), TextAttribute);
         put(4, ChartColumn + 2 * n, static_cast<std::uint8_t>(hexDigit(n)), TextAttribute);

@@ -576,8 +576,10 @@ void TerminalBackend::waitForInput(std::chrono::milliseconds limit) {
 
 void TerminalBackend::actOnSignals() {
     if (EndSignal != 0) {
+        // 128 + the signal, as a shell reports a program that a signal ended.
+        const int signal = EndSignal;
         EndSignal = 0;
-        platform::endProcess(platform::ExitStatus::Fatal);
+        platform::endProcess(static_cast<platform::ExitStatus>(128 + signal));
     }
     if (StopPending != 0) {
         StopPending = 0;

@@ -1,0 +1,87 @@
+"""Keys sent by tmux arrive in `korvex --key-test` as the PC's (character, scan) pairs,
+whatever the terminal type's entry holds (screen-256color lacks the modified keys)."""
+
+import re
+import sys
+
+from tmux_pane import Failures, Pane, require_tmux
+
+# tmux key name, the name the key test shows, character byte, scan byte.
+KEYS = [
+    ("F5", "F5", "00", "3F"),
+    ("C-F7", "Ctrl-F7", "00", "64"),
+    ("M-F5", "Alt-F5", "00", "6C"),
+    ("M-p", "Alt-P", "00", "19"),
+    ("C-Left", "Ctrl-Left", "00", "73"),
+    ("C-Right", "Ctrl-Right", "00", "74"),
+    ("BTab", "Shift-Tab", "00", "0F"),
+    ("Escape", "Escape", "1B", "00"),
+    ("DC", "Delete", "00", "53"),
+    ("Home", "Home", "00", "47"),
+    ("End", "End", "00", "4F"),
+    ("F1", "F1", "00", "3B"),
+    ("F10", "F10", "00", "44"),
+    ("IC", "Insert", "00", "52"),
+    ("PPage", "PageUp", "00", "49"),
+    ("NPage", "PageDown", "00", "51"),
+    ("Up", "Up", "00", "48"),
+    ("Down", "Down", "00", "50"),
+    ("Left", "Left", "00", "4B"),
+    ("Right", "Right", "00", "4D"),
+    ("Enter", "Enter", "0D", "00"),
+    ("BSpace", "Backspace", "08", "00"),
+    ("Tab", "Tab", "09", "0F"),
+    ("C-t", "Ctrl-T", "14", "00"),
+    ("a", '"a"', "61", "00"),
+]
+
+TERMS = ["tmux-256color", "xterm-256color", "screen-256color"]
+
+
+def key_line(number):
+    return re.compile(
+        rf"Key {number}: (\S+)\s+character ([0-9A-F]{{2}})  scan ([0-9A-F]{{2}})"
+    )
+
+
+def run(korvex, term, failures):
+    with Pane(term) as pane:
+        pane.start_korvex(korvex, "--key-test")
+        if not failures.check(
+            pane.wait_for("No key yet"), f"{term}: the key test screen did not appear"
+        ):
+            print(pane.text())
+            return
+        for number, (tmux_name, name, character, scan) in enumerate(KEYS, start=1):
+            pane.send(tmux_name)
+            found = pane.wait_for(key_line(number), timeout=5)
+            if not failures.check(found, f"{term}: {tmux_name} gave no key {number}"):
+                print(pane.text())
+                return
+            failures.check(
+                found.groups() == (name, character, scan),
+                f"{term}: {tmux_name} came as {found.groups()}, "
+                f"expected {(name, character, scan)}",
+            )
+        # Two Escapes in a row leave; the first is shown like any key.
+        pane.send("Escape")
+        failures.check(
+            pane.wait_for(key_line(len(KEYS) + 1)), f"{term}: the first Escape was not shown"
+        )
+        pane.send("Escape")
+        failures.check(
+            pane.wait_for(r"EXIT=0"), f"{term}: Escape twice did not end the key test"
+        )
+
+
+def main():
+    require_tmux()
+    korvex = sys.argv[1]
+    failures = Failures()
+    for term in TERMS:
+        run(korvex, term, failures)
+    failures.finish()
+
+
+if __name__ == "__main__":
+    main()
