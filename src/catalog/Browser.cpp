@@ -143,7 +143,9 @@ void clearToNormal() {
 }
 
 KeyOutcome pageDown() {
-    if (console::IgnoreNextPageDown) {
+    // Only on the final page itself: paging back and forth through the history before
+    // it goes on as usual.
+    if (console::IgnoreNextPageDown && ThePageStore.currentSlot() == ThePageStore.newestSlot()) {
         console::IgnoreNextPageDown = false;
         return KeyOutcome::Stay;
     }
