@@ -1,0 +1,1 @@
+printf 'a\x89b\x8dc\n' > A.TXT

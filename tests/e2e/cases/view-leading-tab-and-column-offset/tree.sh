@@ -1,0 +1,1 @@
+printf '\tX after a tab\nab\tY\n' > A.TXT
