@@ -1,0 +1,182 @@
+"""However Korvex ends or pauses (Escape, Ctrl-C, SIGTERM, SIGHUP, a crash signal, Ctrl-Z
+and fg, a terminal made too small and large again), the shell gets its terminal back in
+a sane state: line editing and echo on, the normal screen, the cursor shown, the keypad
+in its normal mode, and a prompt that answers."""
+
+import os
+import signal
+import sys
+
+from tmux_pane import Failures, Pane, require_tmux
+
+SANE_MODES = ["icanon", "echo", "isig", "icrnl", "opost"]
+_checks = 0
+
+
+def check_sane(pane, what, failures):
+    global _checks
+    _checks += 1
+    marker = f"SANE-{_checks + 1000}"
+    # The marker is computed by the shell, so the typed line itself never matches.
+    pane.type_line(
+        "stty -a | tr -s ' ;' '\\n\\n' | grep -E '^-?(" + "|".join(SANE_MODES) + ")$' "
+        f"| tr '\\n' ' '; echo; echo SANE-$(({_checks} + 1000))"
+    )
+    found = pane.wait_for(rf"(?m)^(.*)\n{marker}$")
+    if not failures.check(found, f"{what}: the shell did not answer after Korvex ended"):
+        print(pane.text())
+        return
+    modes = found.group(1).split()
+    for mode in SANE_MODES:
+        failures.check(mode in modes, f"{what}: terminal mode {mode} is off ({modes})")
+    failures.check(pane.display("#{alternate_on}") == "0", f"{what}: still on the alternate screen")
+    failures.check(pane.display("#{cursor_flag}") == "1", f"{what}: the cursor is still hidden")
+    failures.check(
+        pane.display("#{keypad_cursor_flag}#{keypad_flag}") == "00",
+        f"{what}: the keypad is left in application mode",
+    )
+
+
+def start(pane, korvex, what, failures):
+    pane.start_korvex(korvex, "--key-test")
+    ok = pane.wait_for("No key yet") is not None
+    failures.check(ok, f"{what}: the key test did not start")
+    return ok
+
+
+def ended_with(pane, status, what, failures):
+    failures.check(
+        pane.wait_for(rf"EXIT={status}\b"), f"{what}: Korvex did not end with status {status}"
+    )
+
+
+def by_signal(korvex, term, signal_number, status, failures):
+    what = f"{term} {signal.Signals(signal_number).name}"
+    with Pane(term) as pane:
+        if not start(pane, korvex, what, failures):
+            return
+        pid = pane.child_pid()
+        if not failures.check(pid, f"{what}: no Korvex process found"):
+            return
+        os.kill(pid, signal_number)
+        ended_with(pane, status, what, failures)
+        check_sane(pane, what, failures)
+
+
+def by_keys(korvex, term, failures):
+    what = f"{term} Escape twice"
+    with Pane(term) as pane:
+        if not start(pane, korvex, what, failures):
+            return
+        pane.send("Escape")
+        pane.wait_for("Key 1: Escape")
+        pane.send("Escape")
+        ended_with(pane, 0, what, failures)
+        check_sane(pane, what, failures)
+
+
+def by_ctrl_c(korvex, term, failures):
+    what = f"{term} Ctrl-C"
+    with Pane(term) as pane:
+        if not start(pane, korvex, what, failures):
+            return
+        pane.send("C-c")
+        ended_with(pane, 130, what, failures)
+        check_sane(pane, what, failures)
+
+
+def stop_and_continue(korvex, term, failures):
+    what = f"{term} Ctrl-Z and fg"
+    with Pane(term) as pane:
+        if not start(pane, korvex, what, failures):
+            return
+        pane.send("F5")
+        pane.wait_for("Key 1: F5")
+        pane.send("C-z")
+        if not failures.check(pane.wait_for(r"Stopped"), f"{what}: Ctrl-Z did not stop Korvex"):
+            print(pane.text())
+            return
+        check_sane(pane, what + " (stopped)", failures)
+        pane.type_line("fg")
+        failures.check(
+            pane.wait_for(r"Key 1: F5[\s\S]*Press Escape twice"),
+            f"{what}: the screen was not drawn again after fg",
+        )
+        failures.check(
+            pane.display("#{alternate_on}") == "1", f"{what}: not back on Korvex's screen"
+        )
+        pane.send("F6")
+        failures.check(pane.wait_for("Key 2: F6"), f"{what}: keys do not arrive after fg")
+        pane.send("Escape")
+        pane.wait_for("Key 3: Escape")
+        pane.send("Escape")
+        # The shell ran the rest of the command line when Korvex stopped; after fg it
+        # only has the status.
+        failures.check(
+            pane.wait_for(lambda _: pane.display("#{alternate_on}") == "0"),
+            f"{what}: Korvex did not end after fg",
+        )
+        pane.type_line("echo FG-STATUS=$?")
+        failures.check(
+            pane.wait_for(r"(?m)^FG-STATUS=0$"), f"{what}: Korvex did not end with status 0"
+        )
+        check_sane(pane, what, failures)
+
+
+def resize_small_and_back(korvex, term, failures):
+    what = f"{term} resize"
+    with Pane(term) as pane:
+        if not start(pane, korvex, what, failures):
+            return
+        pane.resize(70, 20)
+        failures.check(
+            pane.wait_for(r"This one is 70 x 20\.[\s\S]*Please enlarge it"),
+            f"{what}: no request to enlarge a 70 x 20 terminal",
+        )
+        # A key typed while the screen cannot be seen does nothing.
+        pane.send("x")
+        pane.resize(100, 30)
+        lines_ok = pane.wait_for(
+            lambda text: "Press Escape twice" in text and "Please enlarge" not in text
+        )
+        failures.check(lines_ok, f"{what}: the screen was not drawn again when large enough")
+        lines = pane.lines()
+        failures.check(lines[0].startswith("Korvex key test"), f"{what}: not at the top left")
+        failures.check(
+            all(line[80:].strip() == "" for line in lines),
+            f"{what}: something drawn beyond column 80",
+        )
+        failures.check(
+            lines[9].startswith("40 @ A B C D E F G H I J K L M N O"),
+            f"{what}: the character table was not drawn again: {lines[9]!r}",
+        )
+        failures.check("Key 1" not in pane.text(), f"{what}: a key typed blind was taken")
+        pane.resize(80, 25)
+        pane.send("F5")
+        failures.check(pane.wait_for("Key 1: F5"), f"{what}: keys do not arrive after resizing")
+        pane.send("Escape")
+        pane.wait_for("Key 2: Escape")
+        pane.send("Escape")
+        ended_with(pane, 0, what, failures)
+        check_sane(pane, what, failures)
+
+
+def main():
+    require_tmux()
+    korvex = sys.argv[1]
+    failures = Failures()
+    for term in ["tmux-256color", "xterm-256color", "screen-256color"]:
+        by_keys(korvex, term, failures)
+        by_signal(korvex, term, signal.SIGTERM, 143, failures)
+    term = "tmux-256color"
+    by_ctrl_c(korvex, term, failures)
+    by_signal(korvex, term, signal.SIGHUP, 129, failures)
+    by_signal(korvex, term, signal.SIGSEGV, 139, failures)
+    by_signal(korvex, term, signal.SIGABRT, 134, failures)
+    stop_and_continue(korvex, term, failures)
+    resize_small_and_back(korvex, term, failures)
+    failures.finish()
+
+
+if __name__ == "__main__":
+    main()
