@@ -1,0 +1,1 @@
+printf 'needle and other\nother only\nplain\n' > A.TXT
