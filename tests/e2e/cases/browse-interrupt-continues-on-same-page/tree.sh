@@ -1,5 +1,6 @@
-mkdir -p WORK
-for d in D1 D2 D3; do
-    mkdir -p WORK/$d
-    for f in A B C D; do echo "$d $f" > WORK/$d/$f.TXT; done
+# D1 fills page 1 and goes on on page 2; D2 and D3 follow on page 2.
+mkdir -p WORK/D1 WORK/D2 WORK/D3
+for i in $(seq 1 25); do echo x > WORK/D1/$(printf 'A%02d.TXT' "$i"); done
+for d in D2 D3; do
+    for f in B C D E; do echo "$d $f" > WORK/$d/$f.TXT; done
 done
