@@ -1,6 +1,7 @@
-// The buffer-size dialog of Ctrl-F7 on the menu: explains the viewer's block, asks
-// for 8K or 32K, saves the settings and waits in the browser's key loop until Escape
-// takes the user back to the menu.
+// The buffer-size dialog: an explanation of the viewer's block in twenty rows, the size
+// in use, the question, and the size in effect after the answer.
+#include "shell/BufferSizeDialog.hpp"
+
 #include "catalog/Browser.hpp"
 #include "console/Colours.hpp"
 #include "console/Keyboard.hpp"

@@ -15,6 +15,7 @@
 #include "platform/Drives.hpp"
 #include "platform/Memory.hpp"
 #include "search/SearchRun.hpp"
+#include "shell/BufferSizeDialog.hpp"
 #include "shell/CommandTail.hpp"
 #include "shell/Exits.hpp"
 #include "shell/Settings.hpp"

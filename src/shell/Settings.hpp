@@ -47,6 +47,5 @@ std::string settingsFilePath();
 
 void loadSettings();
 void saveSettings();
-void bufferSizeDialog();
 
 } // namespace shell
