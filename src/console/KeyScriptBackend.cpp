@@ -14,7 +14,7 @@ KeyScriptBackend::KeyScriptBackend(std::vector<ScriptStep> steps, ScreenDumpFile
                                    std::function<void()> exhausted)
     : steps_(std::move(steps)), dumps_(dumps), exhausted_(std::move(exhausted)) {}
 
-void KeyScriptBackend::passDirectives(IdleStop stop) {
+void KeyScriptBackend::passDirectives(Reader reader) {
     while (next_ < steps_.size()) {
         switch (steps_[next_].kind) {
         case ScriptStepKind::Key:
@@ -24,12 +24,17 @@ void KeyScriptBackend::passDirectives(IdleStop stop) {
                 dumps_->dump("snap");
             break;
         case ScriptStepKind::Wait:
-            holdingForBlockingRead_ = true;
+            // Everything after a wait belongs to the next blocking read.
+            if (reader == Reader::Poll) {
+                holdingForBlockingRead_ = true;
+                ++next_;
+                return;
+            }
             break;
         case ScriptStepKind::Idle:
             idlePending_ = true;
-            // A clock wait must show its clock before anything after the idle happens.
-            if (stop == IdleStop::StopAfterIdle) {
+            // A clock wait shows its clock before anything after the idle happens.
+            if (reader == Reader::ClockRead) {
                 ++next_;
                 return;
             }
@@ -40,26 +45,29 @@ void KeyScriptBackend::passDirectives(IdleStop stop) {
 }
 
 std::optional<KeyCode> KeyScriptBackend::nextKey(KeyWait wait, std::chrono::milliseconds) {
-    const bool clockWait = wait == KeyWait::Block && Keyboard::waitingWithClock();
-    if (!(clockWait && idlePending_))
-        passDirectives(clockWait ? IdleStop::StopAfterIdle : IdleStop::PassIdle);
     switch (wait) {
     case KeyWait::Poll:
+        if (holdingForBlockingRead_)
+            return std::nullopt;
+        passDirectives(Reader::Poll);
         if (holdingForBlockingRead_ || next_ >= steps_.size())
             return std::nullopt;
-        break;
+        return steps_[next_++].key;
     case KeyWait::Block:
-        holdingForBlockingRead_ = false;
-        if (idlePending_ && clockWait) {
-            idlePending_ = false;
-            return std::nullopt;
-        }
-        if (next_ >= steps_.size()) {
-            if (exhausted_)
-                exhausted_();
-            return std::nullopt;
-        }
         break;
+    }
+    holdingForBlockingRead_ = false;
+    const bool clockWait = Keyboard::waitingWithClock();
+    if (!(clockWait && idlePending_))
+        passDirectives(clockWait ? Reader::ClockRead : Reader::Read);
+    if (clockWait && idlePending_) {
+        idlePending_ = false;
+        return std::nullopt;
+    }
+    if (next_ >= steps_.size()) {
+        if (exhausted_)
+            exhausted_();
+        return std::nullopt;
     }
     return steps_[next_++].key;
 }

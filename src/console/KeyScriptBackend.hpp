@@ -3,12 +3,12 @@
 //
 // Steps are played in order as the keyboard asks. The directives take effect when the
 // keyboard reaches them, by a poll or a blocking read, before the key after them is
-// handed out: snap dumps the screen; wait holds back the keys after it from polls until
-// the next blocking read; idle makes the next blocking read of a clock wait find no
-// key once. A poll never skips a key: the keyboard keeps what a poll returned.
-// When the steps are used up, a poll finds no key, and a blocking read runs the
-// exhausted action (for an installed backend: the "end of keys" dump, then the end of
-// the process with status 3).
+// handed out: snap dumps the screen; wait holds back everything after it (keys and
+// directives) from polls until the next blocking read; idle makes the next blocking
+// read of a clock wait find no key once, and what follows it waits for that. A poll never skips a
+// key: the keyboard keeps what a poll returned. When the steps are used up, a poll finds no key,
+// and a blocking read runs the exhausted action (for an installed backend: the "end of keys" dump,
+// then the end of the process with status 3).
 //
 // Installation (once, at start-up, instead of the terminal): installKeyScriptText,
 // installKeyScriptFile and installNoKeyBackend (--print without a script: no key ever
@@ -44,8 +44,8 @@ public:
     void resume() override {}
 
 private:
-    enum class IdleStop { PassIdle, StopAfterIdle };
-    void passDirectives(IdleStop stop);
+    enum class Reader { Poll, Read, ClockRead };
+    void passDirectives(Reader reader);
 
     std::vector<ScriptStep> steps_;
     std::size_t next_ = 0;

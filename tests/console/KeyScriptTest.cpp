@@ -121,12 +121,14 @@ constexpr KeyCode KeyA{'a', 0x1E};
 constexpr KeyCode KeyB{'b', 0x30};
 
 TEST_F(KeyScriptPlay, WaitHoldsKeysBackFromPeeksUntilABlockingRead) {
-    play("\"a\" wait \"b\"");
+    play("\"a\" wait snap \"b\"");
     EXPECT_EQ(Keyboard::peek(), KeyA);
     EXPECT_EQ(Keyboard::read(), KeyA);
     EXPECT_EQ(Keyboard::peek(), std::nullopt); // reached wait
     EXPECT_EQ(Keyboard::peek(), std::nullopt);
+    EXPECT_EQ(dumps_->dumpsWritten(), 0); // the snap after it waits for the read too
     EXPECT_EQ(Keyboard::read(), KeyB);
+    EXPECT_EQ(dumps_->dumpsWritten(), 1);
     EXPECT_EQ(exhaustedCount_, 0);
 }
 
