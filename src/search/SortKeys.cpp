@@ -47,6 +47,7 @@ SortKey makeSortKey(const FoundFile &file) {
     }
     key.date = file.date;
     key.size = file.size;
+    key.entry = file;
     return key;
 }
 

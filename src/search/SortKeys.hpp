@@ -31,6 +31,7 @@ struct SortKey {
     std::array<char, 3> extension{};
     std::uint16_t date = 0;
     std::uint64_t size = 0;
+    FoundFile entry; // the directory entry as it was collected
 
     std::string_view fileName() const;
 };

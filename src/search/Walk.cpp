@@ -188,9 +188,15 @@ std::optional<FoundFile> findExactly(std::string_view name) {
     return std::nullopt;
 }
 
-void emitSortedFiles(SortArray &sorted) {
+// The sorted entries as file lines. An entry is looked up again by its exact name
+// once the user may have acted on the directory (a page was browsed since the
+// directory's files were collected; never in a printed catalog, which nobody browses);
+// one that is gone is skipped.
+void emitSortedFiles(SortArray &sorted, int pageWhenCollected) {
     for (const SortKey &key : sorted.sortedKeys()) {
-        const auto file = findExactly(key.fileName());
+        std::optional<FoundFile> file = key.entry;
+        if (catalog::ThePageStore.runPageCount() != pageWhenCollected && !console::PrintCatalog)
+            file = findExactly(key.fileName());
         if (!file)
             continue;
         emitFileLine(*file);
@@ -292,6 +298,7 @@ void walkDirectory(const std::string &path, LevelKind kind, const WalkContext &c
         std::optional<SortArray> sorted;
         if (TheRun.sorting == Sorting::On && TheRun.kind == RunKind::Files)
             sorted.emplace(CurrentSortOption, CurrentSortDirection);
+        const int pageWhenCollected = catalog::ThePageStore.runPageCount();
         for (const auto &pattern : menu::TheCriteria.filePatterns) {
             const std::string_view spec(pattern.data());
             walkPattern(spec, path, blockStarted, sorted);
@@ -306,7 +313,7 @@ void walkDirectory(const std::string &path, LevelKind kind, const WalkContext &c
             blockStarted = true;
         }
         if (sorted) {
-            emitSortedFiles(*sorted);
+            emitSortedFiles(*sorted, pageWhenCollected);
             if (StopRequested)
                 return;
         }
