@@ -1,0 +1,1 @@
+mkdir -p WORK && truncate -s 1000 WORK/FILE.DAT

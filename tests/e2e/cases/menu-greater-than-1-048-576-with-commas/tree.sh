@@ -1,0 +1,1 @@
+mkdir -p WORK && truncate -s 1048576 WORK/FILE.DAT

@@ -1,0 +1,1 @@
+mkdir -p WORK && truncate -s 6 WORK/FILE.DAT

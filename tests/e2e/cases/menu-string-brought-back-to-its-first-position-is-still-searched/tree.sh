@@ -1,0 +1,1 @@
+mkdir -p WORK && echo hello > WORK/A.TXT
