@@ -24,7 +24,8 @@ constexpr int PageLines = 24;
 
 constexpr std::string_view NoFilesMessage = "No files found";
 constexpr std::string_view DocumentationMissingMessage =
-    "Could not find Korvex.DOC on this drive. Start Korvex from the directory that holds it.";
+    "Could not find Korvex.DOC on this drive. Start Korvex from the drive and directory "
+    "that hold it.";
 
 // Writes one character at the painter's position and advances as a message does: from
 // column 79 the next character goes to column 0 of the next row.
