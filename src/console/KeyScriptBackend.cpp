@@ -101,7 +101,10 @@ ScriptInstall installKeyScriptText(std::string_view script, std::string_view scr
         if (!probe)
             return ScriptInstall{"cannot write screen dumps to " + std::string(screenOutPath)};
         dumpFile() = std::make_unique<ScreenDumpFile>(std::string(screenOutPath));
-        platform::addExitHandler(&dumpAtExit);
+        static bool exitDumpRegistered = false;
+        if (!exitDumpRegistered)
+            platform::addExitHandler(&dumpAtExit);
+        exitDumpRegistered = true;
     }
     Keyboard::discardQueue();
     installBackend(std::make_unique<KeyScriptBackend>(std::move(parsed.steps), dumpFile().get(),
