@@ -285,7 +285,7 @@ class Checker:
         except OSError:
             raise CheckFailure("no --cwd-file was written")
         expected = self.root if rest.strip() == "." else os.path.join(self.root, rest.strip())
-        if os.path.normpath(found) != os.path.normpath(expected):
+        if os.path.realpath(found) != os.path.realpath(expected):
             raise CheckFailure("cwd file holds %r, expected %r" % (found, expected))
 
     def check_dumps(self, rest):
