@@ -1,0 +1,6 @@
+mkdir -p WORK
+echo 1 > WORK/README.TXT
+echo 2 > WORK/README
+echo 3 > WORK/README.DOC
+echo 4 > WORK/READMEX.TXT
+echo 5 > WORK/READ.ME
