@@ -64,6 +64,22 @@ TEST_F(KeyboardQueue, ReadShowsTheScreenBeforeItBlocks) {
     EXPECT_FALSE(Screen::changedSincePresent());
 }
 
+TEST_F(KeyboardQueue, PeeksWhileWorkingShowTheScreenOnlyNowAndThen) {
+    FakeBackendLog log;
+    installBackend(std::make_unique<FakeBackend>(std::deque<std::optional<KeyCode>>{}, log));
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int Peeks = 5000;
+    for (int i = 0; i < Peeks; ++i) {
+        Screen::putCell(CellOffset{(i % 2000) * 2}, '.', 0x0F); // a walk's progress dots
+        ASSERT_EQ(Keyboard::peek(), std::nullopt);
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    // At most one present per few tens of milliseconds, however fast the peeks come.
+    EXPECT_LE(log.presents, 2 + elapsed.count() / 20);
+    EXPECT_EQ(log.calls.size(), static_cast<std::size_t>(Peeks));
+}
+
 TEST_F(KeyboardQueue, ClockIsDrawnOnlyWhenNoKeyCame) {
     platform::fixClock(platform::DateTime{{2026, 12, 5}, {13, 5, 9}});
     struct Case {
