@@ -190,4 +190,13 @@ TEST_F(SettingsFile, SaveWritesNothingWhenTheFileIsGone) {
     EXPECT_TRUE(existingFile().empty());
 }
 
+TEST_F(SettingsFile, AFileThatCannotBeOpenedIsNeverReplaced) {
+    const std::string handEdited = imageText('1', 'B', '2').substr(0, 100);
+    write(handEdited);
+    fs::permissions(existingFile(), fs::perms::owner_read | fs::perms::group_read);
+    shell::loadSettings();
+    shell::saveSettings();
+    EXPECT_EQ(contents(), handEdited);
+}
+
 } // namespace
