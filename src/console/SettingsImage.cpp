@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t FirstProcessorLine = 30;
 constexpr std::size_t ProcessorLineLength = 59;
 
-SettingsImageBytes makeBuiltInImage() {
+constexpr SettingsImageBytes makeBuiltInImage() {
     SettingsImageBytes image{};
     image.fill(' ');
     std::size_t at = 0;
@@ -36,7 +36,7 @@ SettingsImageBytes makeBuiltInImage() {
     return image;
 }
 
-std::array<ProcessorCommand, ProcessorCount> blankProcessors() {
+constexpr std::array<ProcessorCommand, ProcessorCount> blankProcessors() {
     std::array<ProcessorCommand, ProcessorCount> table{};
     for (auto &command : table) {
         command.fill(' ');
@@ -51,8 +51,9 @@ SettingsImageBytes builtInSettingsImage() {
     return makeBuiltInImage();
 }
 
-SettingsImageBytes SettingsImage = makeBuiltInImage();
-std::array<ProcessorCommand, ProcessorCount> ProcessorTable = blankProcessors();
+// Constant-initialised, so that no other start-up code can see them unfilled.
+constinit SettingsImageBytes SettingsImage = makeBuiltInImage();
+constinit std::array<ProcessorCommand, ProcessorCount> ProcessorTable = blankProcessors();
 std::size_t ViewerBlockSize = 32768;
 
 } // namespace console
