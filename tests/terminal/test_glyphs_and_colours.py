@@ -3,6 +3,7 @@ glyphs, every row exactly 80 cells wide, and its colour chart shows attributes i
 colours: directly on terminals of 16 colours or more, as colour & 7 plus bold on one of
 8 with only 64 colour pairs (xterm)."""
 
+import re
 import sys
 
 from tmux_pane import Failures, Pane, ansi_of_pc, expected_glyph, parse_sgr_screen, require_tmux
@@ -19,8 +20,10 @@ def check_glyphs(pane, term, failures):
     lines = pane.lines()
     failures.check(len(lines) == 25, f"{term}: {len(lines)} rows captured")
     for number, line in enumerate(lines):
+        # Cells cleared by erase-to-end-of-line are not reported, so short rows are
+        # padded; a glyph the terminal took as two cells wide would shift the rest.
         failures.check(
-            len(line) == 80, f"{term}: row {number} is {len(line)} cells wide: {line!r}"
+            len(line.ljust(80)) == 80, f"{term}: row {number} is {len(line)} cells wide: {line!r}"
         )
     for high in range(16):
         row = lines[TABLE_TOP + high]
@@ -75,6 +78,64 @@ def run(korvex, term, failures):
         failures.check(pane.wait_for("EXIT=0"), f"{term}: the key test did not end")
 
 
+# The frame and marker characters Korvex draws, and the line-drawing letter of the
+# terminal's alternate character set that stands for each outside a UTF-8 locale.
+ALTERNATE_GLYPHS = {
+    0xC9: "l", 0xCD: "q", 0xBB: "k", 0xBA: "x", 0xC8: "m", 0xBC: "j", 0xC7: "t",
+    0xB6: "u", 0xC4: "q", 0xDB: "0", 0xDC: "0", 0xDD: "0", 0xDE: "0", 0x1A: "+",
+}
+
+
+def alternate_cells(escaped_line):
+    """(character, drawn from the alternate set) for each cell of a `capture-pane -e`
+    row; SO and SI switch the set."""
+    cells = []
+    alternate = False
+    for piece in re.split(r"(\x1b\[[0-9;]*[A-Za-z]|\x1b[()][0B])", escaped_line):
+        if piece.startswith("\x1b"):
+            if piece in ("\x1b(0",):
+                alternate = True
+            elif piece in ("\x1b(B",):
+                alternate = False
+            continue
+        for c in piece:
+            if c == "\x0e":
+                alternate = True
+            elif c == "\x0f":
+                alternate = False
+            else:
+                cells.append((c, alternate))
+    return cells
+
+
+def run_without_utf8(korvex, failures):
+    """In the C locale the frame, block and arrow characters come from the terminal's
+    alternate character set, and no byte of the code page reaches the terminal raw."""
+    what = "C locale"
+    with Pane("tmux-256color", locale="C") as pane:
+        pane.start_korvex(korvex, "--key-test")
+        if not failures.check(pane.wait_for("Press Escape twice"), f"{what}: no key test"):
+            return
+        failures.check(
+            all(ord(c) < 0x80 for c in pane.text()),
+            f"{what}: characters beyond ASCII reached the terminal",
+        )
+        rows = [alternate_cells(line) for line in pane.escaped_lines()]
+        for byte, letter in ALTERNATE_GLYPHS.items():
+            row = rows[TABLE_TOP + byte // 16]
+            column = GLYPH_COLUMN + 2 * (byte % 16)
+            shown = row[column] if column < len(row) else None
+            failures.check(
+                shown == (letter, True),
+                f"{what}: byte {byte:02X} shown as {shown}, expected {letter!r} from the "
+                "alternate set",
+            )
+        pane.send("Escape")
+        pane.wait_for("Key 1: Escape")
+        pane.send("Escape")
+        failures.check(pane.wait_for("EXIT=0"), f"{what}: the key test did not end")
+
+
 def main():
     require_tmux()
     korvex = sys.argv[1]
@@ -83,6 +144,7 @@ def main():
     # combination of the chart must still find a pair.
     for term in ["tmux-256color", "xterm-256color", "screen-256color", "xterm"]:
         run(korvex, term, failures)
+    run_without_utf8(korvex, failures)
     failures.finish()
 
 

@@ -44,16 +44,15 @@ class Failures:
 
 
 class Pane:
-    def __init__(self, term, width=80, height=25, command=None):
+    def __init__(self, term, width=80, height=25, command=None, locale="C.UTF-8"):
         global _counter
         _counter += 1
         self.socket = f"korvex-test-{os.getpid()}-{_counter}"
         self.term = term
         self.root = tempfile.mkdtemp(prefix="korvex-term-")
         env = {
-            "TERM": term,
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
+            "LANG": locale,
+            "LC_ALL": locale,
             "PS1": "READY$ ",
             "HOME": self.root,
         }
@@ -61,7 +60,9 @@ class Pane:
         for name, value in env.items():
             args += ["-e", f"{name}={value}"]
         args += ["-c", self.root]
-        args.append(command or "exec bash --norc --noprofile -i")
+        # tmux gives a pane's TERM from its default-terminal whatever -e says, so the
+        # terminal type is set on the pane's own command.
+        args.append(f"exec env TERM={term} " + (command or "bash --norc --noprofile -i"))
         self.tmux(*args)
         # The pane keeps the size it is given, attached or not.
         self.tmux("set-option", "-g", "window-size", "manual")
