@@ -118,6 +118,14 @@ private:
         return key;
     }
 
+    // Right on the last editable cell leaves the field as Down; the column then equals
+    // the width, which tells the caller that the field's end was passed.
+    KeyCode passLastCell() {
+        const KeyCode key = handBack(DownKey);
+        request_.column = width();
+        return key;
+    }
+
     // Cells from a text index to the end of the span: characters as they are, a NUL
     // that cuts the text (something follows it) as a blank cell holding 0, the rest as
     // the fill character.
@@ -265,13 +273,8 @@ KeyCode Editor::editText() {
         case EditKey::ProcessorSetUp:
             return handBack(ProcessorSetUpKey);
         case EditKey::Right:
-            if (column() + 1 == width()) {
-                request_.column = width();
-                request_.textPosition = textPosition();
-                if (insert_)
-                    setInsert(false);
-                return DownKey;
-            }
+            if (column() + 1 == width())
+                return passLastCell();
             paintCursorCell(fieldColour_);
             if (textAt(textPosition()) == '\0')
                 textAt(textPosition()) = ' ';
@@ -448,12 +451,8 @@ KeyCode Editor::editNumber() {
             paintCursorCell(cursorColour_);
             break;
         case EditKey::Right:
-            if (column() + 1 == width()) {
-                request_.column = width();
-                request_.textPosition = textPosition();
-                paintCursorCell(fieldColour_);
-                return DownKey;
-            }
+            if (column() + 1 == width())
+                return passLastCell();
             paintCursorCell(fieldColour_);
             stepRight();
             paintCursorCell(cursorColour_);

@@ -231,6 +231,21 @@ TEST_F(FieldEditorTest, LeftInTheFirstColumnIsUpAndRightInTheLastIsDown) {
     }
 }
 
+TEST_F(FieldEditorTest, LeavingByRightRepaintsTheLastCellInTheFieldColour) {
+    std::array<char, 5> buffer{};
+    FieldRequest request = fieldOf(buffer, "ABCD", 5);
+    press({scan(Scan::Right), scan(Scan::Right), scan(Scan::Right), scan(Scan::Right)});
+    EXPECT_EQ(FieldEditor::editText(request), DownKey);
+    EXPECT_EQ(request.column, 5);
+    EXPECT_EQ(Screen::cellAt(At.row, Column{25}), (Cell{'D', Field}));
+
+    std::array<char, 3> digits{};
+    FieldRequest number = fieldOf(digits, "12", 2);
+    press(scan(Scan::Right));
+    EXPECT_EQ(FieldEditor::editNumber(number), DownKey);
+    EXPECT_EQ(Screen::cellAt(At.row, Column{22}), (Cell{'1', Field}));
+}
+
 TEST_F(FieldEditorTest, EscapeSetsTheDoneFlag) {
     std::array<char, 30> buffer{};
     FieldRequest request = fieldOf(buffer, "AB", 30);
