@@ -70,9 +70,19 @@ bool passesWordOption(menu::WordOption word, int before, int after) {
 }
 
 #if defined(__SSE2__)
+// The bits of a 16-bit mask, without a library call on machines built for plain SSE2.
+int countBits(unsigned bits) {
+    bits = bits - ((bits >> 1) & 0x5555u);
+    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+    bits = (bits + (bits >> 4)) & 0x0F0Fu;
+    return static_cast<int>((bits + (bits >> 8)) & 0x1Fu);
+}
+
 // Passes over bytes that cannot start a match or end the block, sixteen at a time,
-// keeping `counter` as the byte-by-byte rules would. Stops at the first byte that
-// needs a judgement of its own, or answers NotText.
+// keeping `counter` as the byte-by-byte rules would. Without skip spaces a first
+// pattern character that is not followed by the second counts as an ordinary byte: its
+// attempt would fail on the very next position, where the scan resumes anyway. Stops
+// at the first byte that needs a judgement of its own, or answers NotText.
 bool skipQuietRun(const PreparedPattern &p, const Comparer &cmp, std::span<const std::uint8_t> data,
                   std::size_t end, std::size_t &pos, int &counter) {
     const __m128i low7 = _mm_set1_epi8(0x7F);
@@ -80,13 +90,24 @@ bool skipQuietRun(const PreparedPattern &p, const Comparer &cmp, std::span<const
     const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
     const __m128i firstMask = _mm_set1_epi8(static_cast<char>(cmp.firstMask));
     const __m128i first = _mm_set1_epi8(static_cast<char>(cmp.first));
+    const bool pairs = !p.skipSpaces && p.length >= 2;
+    // A superset of the case rule for the second character: bit 5 is ignored outright.
+    const std::uint8_t secondMask = p.ignoreCase ? 0x5F : 0x7F;
+    const __m128i secondMaskV = _mm_set1_epi8(static_cast<char>(secondMask));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(p.bytes[1] & secondMask));
     const __m128i blank = _mm_set1_epi8(' ');
     const __m128i tab = _mm_set1_epi8('\t');
     while (pos + 16 <= end) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[pos]));
         const __m128i t7 = _mm_and_si128(v, low7);
-        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_cmpeq_epi8(v, ctrlZ), _mm_cmpeq_epi8(_mm_and_si128(v, firstMask), first))));
+        __m128i starts = _mm_cmpeq_epi8(_mm_and_si128(v, firstMask), first);
+        if (pairs && pos + 17 <= data.size()) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[pos + 1]));
+            starts =
+                _mm_and_si128(starts, _mm_cmpeq_epi8(_mm_and_si128(next, secondMaskV), second));
+        }
+        const auto stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, ctrlZ), starts)));
         const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(t7, lineFeed)));
         unsigned skips = 0;
         if (p.skipSpaces)
@@ -97,22 +118,21 @@ bool skipQuietRun(const PreparedPattern &p, const Comparer &cmp, std::span<const
         const unsigned feedsIn = feeds & range;
         const unsigned skipsIn = skips & range;
         if (feedsIn == 0) {
-            const int next = counter + 2 * quiet - __builtin_popcount(skipsIn);
+            const int next = counter + 2 * quiet - countBits(skipsIn);
             if (next >= NotTextLimit - 32)
                 return true; // near the limit: judged byte by byte
             counter = next;
         } else {
             const int firstFeed = __builtin_ctz(feedsIn);
             const unsigned upToFeed = (2u << firstFeed) - 1;
-            const int atFeed =
-                counter + 2 * (firstFeed + 1) - __builtin_popcount(skipsIn & upToFeed);
+            const int atFeed = counter + 2 * (firstFeed + 1) - countBits(skipsIn & upToFeed);
             if (atFeed >= NotTextLimit) {
                 counter = atFeed;
                 return false;
             }
             const int lastFeed = 31 - __builtin_clz(feedsIn);
             const unsigned afterFeed = skipsIn & ~((2u << lastFeed) - 1);
-            counter = 2 * (quiet - 1 - lastFeed) - __builtin_popcount(afterFeed);
+            counter = 2 * (quiet - 1 - lastFeed) - countBits(afterFeed);
         }
         pos += static_cast<std::size_t>(quiet);
         if (quiet < 16)
