@@ -1,0 +1,1 @@
+mkdir -p A; echo a > A/A.TXT
