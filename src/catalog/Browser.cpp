@@ -182,6 +182,8 @@ KeyOutcome viewUnderPointer(Wrap wrap) {
         return KeyOutcome::Stay;
     if (catalogKind() == CatalogKind::Directories) {
         const std::string directory = directoryUnderPointer();
+        if (directory.empty())
+            return KeyOutcome::Stay;
         menu::setText(menu::TheSavedCriteria.directoryItems, directory);
         return leaveCatalog(ClearScreen::Yes);
     }
@@ -198,21 +200,23 @@ KeyOutcome viewUnderPointer(Wrap wrap) {
 
 // The directory of a directory-catalog line as a processor takes it: with its
 // trailing backslash.
-void directoryAsFilePath() {
+bool directoryAsFilePath() {
     std::string directory = directoryUnderPointer();
-    if (directory.empty() || directory.back() != '\\')
+    if (directory.empty())
+        return false;
+    if (directory.back() != '\\')
         directory += '\\';
     setCurrentFilePath(directory);
+    return true;
 }
 
 void launch(int number) {
     if (!pointerShown)
         return;
-    if (catalogKind() == CatalogKind::Directories) {
-        directoryAsFilePath();
-    } else if (!fileUnderPointer()) {
+    const bool found =
+        catalogKind() == CatalogKind::Directories ? directoryAsFilePath() : fileUnderPointer();
+    if (!found)
         return;
-    }
     launchProcessor(number);
     console::ProcessorRan = true;
     afterAction();
@@ -239,6 +243,8 @@ void deleteKey() {
     if (!pointerShown)
         return;
     if (catalogKind() == CatalogKind::Directories) {
+        if (directoryUnderPointer().empty())
+            return;
         deleteDirectory();
         afterAction();
         return;
@@ -256,6 +262,8 @@ KeyOutcome leaveKorvexHere() {
         target = std::string(pointerDirectory());
     } else {
         target = directoryUnderPointer();
+        if (target.empty())
+            return KeyOutcome::Stay;
         menu::setText(menu::TheSavedCriteria.directoryItems, target);
     }
     console::Screen::clear(console::ClearForm::Catalog);
@@ -490,9 +498,9 @@ bool fileUnderPointer() {
     setCurrentFilePath("");
     const Row row = pointerRow.value == 0 ? Row{1} : pointerRow;
     const auto start = ThePageStore.lineStart(row);
-    if (!start)
-        return false;
     const auto page = ThePageStore.currentPage();
+    if (!start || page[*start] != byteOf(LineMark::FileMark))
+        return false;
     auto at = [&](std::size_t column) -> std::uint8_t {
         const std::size_t pos = *start + column;
         return pos < page.size() ? page[pos] : std::uint8_t{' '};
@@ -538,6 +546,11 @@ bool fileUnderPointer() {
 }
 
 std::string directoryUnderPointer() {
+    // A directory catalog with no directory line left puts its pointer on row 0
+    // without a test; a removed line there must not be read as a directory.
+    const auto start = ThePageStore.lineStart(pointerRow);
+    if (!start || ThePageStore.currentPage()[*start] != byteOf(LineMark::HeaderMark))
+        return {};
     return ThePageStore.headerText(pointerRow);
 }
 

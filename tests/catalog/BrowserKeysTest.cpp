@@ -11,12 +11,14 @@
 #include "console/KeyCode.hpp"
 #include "console/ProgramFlags.hpp"
 #include "console/Screen.hpp"
+#include "menu/Criteria.hpp"
 #include "platform/Drives.hpp"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -35,8 +37,8 @@ KeyCode charKey(char c) {
 
 class QueuedKeys final : public console::Backend {
 public:
-    explicit QueuedKeys(std::deque<KeyCode> keys, bool &ranOut)
-        : keys_(std::move(keys)), ranOut_(ranOut) {}
+    QueuedKeys(std::deque<KeyCode> keys, bool &ranOut, int &consumed)
+        : keys_(std::move(keys)), ranOut_(ranOut), consumed_(consumed) {}
     std::optional<KeyCode> nextKey(console::KeyWait, std::chrono::milliseconds) override {
         if (keys_.empty()) {
             ranOut_ = true;
@@ -44,6 +46,7 @@ public:
         }
         const KeyCode key = keys_.front();
         keys_.pop_front();
+        ++consumed_;
         return key;
     }
     void present(std::span<const console::Cell>, console::Position, bool) override {}
@@ -54,6 +57,7 @@ public:
 private:
     std::deque<KeyCode> keys_;
     bool &ranOut_;
+    int &consumed_;
 };
 
 void pageDownOnly(CatalogPageStore &store) {
@@ -112,13 +116,14 @@ protected:
         console::HeaderEmitted = false;
     }
     void browseWith(std::deque<KeyCode> keys, BrowseEntry entry = BrowseEntry::Page) {
-        console::installBackend(std::make_unique<QueuedKeys>(std::move(keys), ranOut));
+        console::installBackend(std::make_unique<QueuedKeys>(std::move(keys), ranOut, consumed));
         if (entry == BrowseEntry::Page)
             showCurrentPage(1);
         browse(entry);
     }
 
     bool ranOut = false;
+    int consumed = 0;
 };
 
 TEST_F(BrowserKeysTest, PageDownAfterALaunchOnTheFurthestPageStartsAReplay) {
@@ -237,6 +242,26 @@ TEST_F(BrowserKeysTest, DirectoryCatalogHandsAProcessorTheDirectoryWithItsBacksl
     EXPECT_TRUE(console::Replaying);
 }
 
+TEST_F(BrowserKeysTest, RemovedDirectoryLineUnderThePointerIsNotTakenAsADirectory) {
+    ThePageStore.resetHistory(CatalogKind::Directories);
+    std::string line(60, ' ');
+    line[0] = charOf(LineMark::HeaderMark);
+    line.replace(1, 10, "C:\\SRC\\LIB");
+    ThePageStore.appendText(line, CompletesLine::Yes);
+    // The line as the directory delete marks it.
+    auto bytes = ThePageStore.currentPageBytes();
+    bytes[0] = byteOf(LineMark::TotalsMark);
+    bytes[2] = '*';
+    menu::setText(menu::TheSavedCriteria.directoryItems, "C:\\KEEP<N>");
+    // With no directory line the pointer stands on row 0; Enter and F10 do nothing
+    // there, and PageDown goes on as usual.
+    browseWith({charKey(console::Char::Enter), scanKey(console::Scan::F10),
+                scanKey(console::Scan::PageDown)});
+    EXPECT_FALSE(ranOut);
+    EXPECT_FALSE(console::StopRequested);
+    EXPECT_EQ(menu::textOf(menu::TheSavedCriteria.directoryItems), "C:\\KEEP<N>");
+}
+
 class BrowserF10Test : public BrowserKeysTest {
 protected:
     void SetUp() override {
@@ -266,6 +291,21 @@ TEST_F(BrowserF10Test, F10OnADirectoryThatIsGoneReturnsToTheMenuInTheItemDirecto
     const auto current = platform::currentDirectory(platform::DriveNumber::fromLetter('C'));
     ASSERT_TRUE(current.ok());
     EXPECT_EQ(*current, "WORK");
+}
+
+TEST_F(BrowserF10Test, DocumentationIsViewedAtOnceAndTheCatalogLeft) {
+    {
+        std::ofstream doc(root / "WORK" / "KORVEX.DOC");
+        doc << "Korvex manual\n";
+    }
+    setCurrentFileName("KORVEX.DOC");
+    setCurrentFilePath("C:\\WORK\\KORVEX.DOC");
+    console::ViewDocumentation = true;
+    browseWith({charKey('q')});
+    EXPECT_FALSE(ranOut);
+    EXPECT_EQ(consumed, 1); // the viewer's q
+    EXPECT_TRUE(console::StopRequested);
+    EXPECT_FALSE(console::ViewDocumentation);
 }
 
 } // namespace
