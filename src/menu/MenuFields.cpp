@@ -10,6 +10,7 @@
 #include "menu/Criteria.hpp"
 #include "menu/MenuNavigation.hpp"
 #include "menu/MenuScreen.hpp"
+#include "menu/RangeFields.hpp"
 
 namespace menu {
 

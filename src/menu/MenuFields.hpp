@@ -27,7 +27,4 @@ console::KeyCode readAnswer(console::Position at, console::AnswerKind kind);
 // The number editor over a text of a range field, from its first position.
 console::KeyCode editRangeNumber(std::span<char> text, int width, console::Position at);
 
-// The date and size fields (13 to 22).
-FieldExit runRangeField(MenuField field);
-
 } // namespace menu

@@ -1,14 +1,18 @@
 // The date and size ranges of the menu (fields 13 to 22): the Date? and Size?
 // questions with their T (today) answer, the two option lists, the date parts with
-// their month and day checks and messages, and the two size bounds. Declared in
-// MenuFields.hpp (runRangeField); this header holds the plain checks the fields use.
+// their month and day checks and messages, and the two size bounds. runField hands
+// these fields to runRangeField; the plain checks below are what the fields apply.
 #pragma once
 
 #include "menu/Criteria.hpp"
+#include "menu/MenuFields.hpp"
 
 #include <string_view>
 
 namespace menu {
+
+// Runs one of the fields 13 to 22 and returns the key that ended it.
+FieldExit runRangeField(MenuField field);
 
 // The message for a month that is not 1 to 12, or empty.
 std::string_view monthMessage(int month);
