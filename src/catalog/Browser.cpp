@@ -444,6 +444,11 @@ void browseFullPage() {
 }
 
 void placePointer() {
+    // Over "No files found" there is no line to point at, in either catalog.
+    if (console::NoFilesShown) {
+        pointerShown = false;
+        return;
+    }
     const std::uint8_t mark = catalogMark();
     const int lastRow = catalogKind() == CatalogKind::Files ? LastPageRow : LastPageRow - 1;
     for (int row = pointerRow.value; row <= lastRow; ++row) {

@@ -1,0 +1,2 @@
+mkdir -p WORK/SUB
+echo alpha > WORK/A.TXT
