@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Usage errors and refusals at start-up: each is one line on standard error, exit
 status 2, and nothing drawn (no screen dump, nothing on standard output, no settings
-file written). Also --version and --help, which print and end at once.
+file written). Also a start without a terminal (status 1), and --version and --help,
+which print and end at once.
 
 Usage: test_usage_errors.py KORVEX
 """
@@ -60,6 +61,14 @@ def main():
                 problems.append(f"files written: {os.listdir(work)}")
             if problems:
                 failures.append(f"{name}: " + "; ".join(problems))
+
+        # Without a key script and without a terminal there is nothing to draw on: a
+        # fatal error (1), said on standard error, with the terminal left alone.
+        headless = run(["--drive", f"C:={work}"], work)
+        if headless.returncode != 1 or len(headless.stderr.splitlines()) != 1 \
+                or headless.stdout:
+            failures.append(f"no terminal: {headless.returncode} {headless.stderr!r} "
+                            f"{headless.stdout!r}")
 
         version = run(["--version"], work)
         if version.returncode != 0 or version.stdout.strip() != "Korvex Version 5.2S":
