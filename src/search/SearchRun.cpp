@@ -204,6 +204,7 @@ void useOnlyItem(std::string_view path) {
     Items.current.end = ItemEnd::Last;
     Items.reader.subdirectories = Subdirectories::Included;
     syncIndicatorOut();
+    (void)selectItemDrive(Items.current);
 }
 
 bool prepareRun() {

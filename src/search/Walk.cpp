@@ -2,6 +2,7 @@
 #include "search/Walk.hpp"
 
 #include "catalog/Browser.hpp"
+#include "catalog/BrowserState.hpp"
 #include "catalog/CatalogPageStore.hpp"
 #include "console/Colours.hpp"
 #include "console/KeyCode.hpp"
@@ -161,8 +162,27 @@ void emitFileLine(const FoundFile &file) {
     catalog::ThePageStore.addCatalogLine({});
 }
 
+// The documentation search: the first file found is shown in the viewer from the
+// directory where it was found, and the run ends without a catalog.
+void viewFoundDocumentation(const FoundFile &file, std::string_view path) {
+    const std::string_view name = nameOf(file);
+    catalog::setCurrentFileName(name);
+    std::string full(path);
+    if (full.empty() || full.back() != '\\')
+        full.push_back('\\');
+    full += name;
+    catalog::setCurrentFilePath(full);
+    console::ViewDocumentation = true;
+    catalog::browse(catalog::BrowseEntry::Page);
+    console::StopRequested = true;
+}
+
 // A selected file: listed at once, or collected for the directory's sort.
-void takeSelected(const FoundFile &file, std::optional<SortArray> &sorted) {
+void takeSelected(const FoundFile &file, std::optional<SortArray> &sorted, std::string_view path) {
+    if (console::DocumentationNotFound) {
+        viewFoundDocumentation(file, path);
+        return;
+    }
     if (TheRun.kind == RunKind::Directories) {
         countFile(file);
         return;
@@ -240,7 +260,7 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
                 return;
             showDot();
         }
-        takeSelected(search.entry(), sorted);
+        takeSelected(search.entry(), sorted, path);
         if (StopRequested)
             return;
         entryPending = false;
@@ -257,7 +277,7 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
         }
         const FoundFile &file = search.entry();
         if (isSelected(file) == Selection::Selected) {
-            takeSelected(file, sorted);
+            takeSelected(file, sorted, path);
         }
         if (StopRequested)
             return;

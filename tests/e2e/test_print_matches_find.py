@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-KORVEX = sys.argv[1]
+KORVEX = os.path.abspath(sys.argv[1])
 
 
 def build_tree(root):
