@@ -16,7 +16,7 @@
 namespace catalog {
 
 inline constexpr std::size_t FileNameLimit = 12;
-inline constexpr std::size_t FilePathLimit = 77;
+inline constexpr std::size_t FilePathLimit = DirectoryTextLimit + 1 + FileNameLimit;
 
 extern std::array<char, FileNameLimit + 1> CurrentFileName;       // "README.TXT"
 extern std::array<char, DirectoryTextLimit + 1> PointerDirectory; // "C:\SRC"

@@ -125,12 +125,12 @@ void CatalogPageStore::addCatalogLine(std::string_view text) {
             const std::string directory =
                 directorySource_ != nullptr ? directorySource_() : platformDirectory();
             appendText(directory, CompletesLine::No);
-            const std::string tail{' ', static_cast<char>(ContinuationByte),
-                                   ' ', 'C',
-                                   'o', 'n',
-                                   't', 'i',
-                                   'n', 'u',
-                                   'e', 'd'};
+            std::string tail = " Continued";
+            tail.insert(tail.begin(), {' ', static_cast<char>(ContinuationByte)});
+            // A deep directory shortens the word, never the directory, so that the line
+            // keeps to one row.
+            const std::size_t used = std::min(2 + directory.size(), LineTextLimit - 2);
+            tail.resize(std::min(tail.size(), LineTextLimit - used));
             appendText(tail, CompletesLine::Yes);
         }
     }
@@ -267,7 +267,7 @@ std::string CatalogPageStore::headerText(console::Row row) const {
             if (c == Blank || c == Nul || c == EndOfPageByte || c == ContinuationByte)
                 break;
             if (directory.size() >= DirectoryTextLimit)
-                break;
+                return {};
             directory.push_back(static_cast<char>(c));
         }
         return directory;
@@ -290,7 +290,7 @@ std::string CatalogPageStore::headerText(console::Row row) const {
         if (c == Blank || c == byteOf(LineMark::HeaderMark))
             continue;
         if (directory.size() >= DirectoryTextLimit)
-            break;
+            return {};
         directory.push_back(static_cast<char>(c));
     }
     return directory;

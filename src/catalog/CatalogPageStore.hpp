@@ -36,7 +36,10 @@ inline constexpr int PageRowCount = 24;
 inline constexpr int PageColumnCount = 80;
 inline constexpr std::size_t PageBytes = 1920;
 inline constexpr std::size_t LineBufferBytes = 80;
-inline constexpr std::size_t DirectoryTextLimit = 64;
+// Drive letter, colon, backslash and a path of at most 64 characters.
+inline constexpr std::size_t DirectoryTextLimit = 67;
+// Characters of a stored line, its mark included.
+inline constexpr std::size_t LineTextLimit = 79;
 
 // The kind of each stored line, as its first byte.
 enum class LineMark : std::uint8_t {
@@ -122,8 +125,8 @@ public:
     // Where the line shown on a screen row begins in the current slot; nothing when
     // the page holds fewer lines.
     std::optional<std::size_t> lineStart(console::Row row) const;
-    // The directory (at most 64 characters) whose header governs a row; "" when the
-    // page holds none.
+    // The directory whose header governs a row; "" when the page holds none (or a
+    // text too long to be a directory, which is never cut short into another one).
     std::string headerText(console::Row row) const;
 
     std::span<const std::uint8_t, PageBytes> currentPage() const {

@@ -194,6 +194,23 @@ TEST_F(PageStoreTest, TwentyFourthLineOfTheSameDirectoryOpensTheNextPageBehindAC
     EXPECT_EQ(store.headerText(console::Row{1}), "C:\\SRC");
 }
 
+TEST_F(PageStoreTest, ContinuationOfTheDeepestDirectoryKeepsToOneLineAndTheWholeDirectory) {
+    // Drive, colon, backslash and the longest path a directory may have: 64 characters.
+    const std::string deepest = "C:\\" + std::string(31, 'A') + "\\" + std::string(32, 'B');
+    ASSERT_EQ(deepest.size(), 67u);
+    header(deepest);
+    for (int i = 0; i < 23; ++i)
+        file("F" + std::to_string(i), "TXT");
+    const auto lines = currentLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 79u);
+    EXPECT_EQ(lines[0].substr(0, 2 + deepest.size() + 2), std::string(1, HeaderMarkChar) + " " +
+                                                              deepest + " " +
+                                                              static_cast<char>(ContinuationByte));
+    EXPECT_EQ(store.headerText(console::Row{1}), deepest);
+    EXPECT_EQ(store.headerText(console::Row{0}), deepest);
+}
+
 TEST_F(PageStoreTest, PageWithAContinuationHoldsTwentyFourLines) {
     header("C:\\SRC");
     for (int i = 0; i < 22 + 23 + 1; ++i)
