@@ -1,0 +1,4 @@
+mkdir -p WORK
+: > WORK/A.TXT
+: > WORK/B.TXT
+touch -d '2001-02-03 04:05' WORK/A.TXT WORK/B.TXT
