@@ -3,7 +3,9 @@
 // CurrentFileName, PointerDirectory and CurrentFilePath (BrowserState) and places
 // pointerRow before it calls one; each runs to completion inside the browser's key
 // handling and reports its own errors on the alert row. The browser repaints the page
-// afterwards, so a marked line shows at once.
+// afterwards, so a marked line shows at once. The line start comes from
+// pointerLineStart (BrowserState), the directory of a directory-catalog line from
+// directoryUnderPointer (Browser); an action with an empty value does nothing.
 #pragma once
 
 #include <cstddef>
