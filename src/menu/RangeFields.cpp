@@ -11,6 +11,7 @@
 #include "menu/MenuScreen.hpp"
 #include "platform/Clock.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -40,9 +41,9 @@ template <std::size_t N> std::span<char> spanOf(Text<N> &text) {
 }
 
 void twoDigits(Text<3> &text, int value) {
-    const char digits[3] = {static_cast<char>('0' + (value / 10) % 10),
-                            static_cast<char>('0' + value % 10), '\0'};
-    setText(text, std::string_view(digits, 2));
+    const std::array<char, 2> digits{static_cast<char>('0' + (value / 10) % 10),
+                                     static_cast<char>('0' + value % 10)};
+    setText(text, std::string_view(digits.data(), digits.size()));
 }
 
 void showMessage(Row row, std::string_view message) {
@@ -182,15 +183,19 @@ FieldExit sizeQuestion() {
     return {console::EnterKey, 1};
 }
 
-RangeDate &dateOf(MenuField field) {
-    DateRange &range = TheCriteria.dateRange;
-    const bool first = field == MenuField::FromYear || field == MenuField::FromMonth ||
-                       field == MenuField::FromDay;
-    return first ? range.from : range.to;
+bool ofFirstDate(MenuField field) {
+    return field == MenuField::FromYear || field == MenuField::FromMonth ||
+           field == MenuField::FromDay;
 }
 
+RangeDate &dateOf(MenuField field) {
+    DateRange &range = TheCriteria.dateRange;
+    return ofFirstDate(field) ? range.from : range.to;
+}
+
+// The row of a date's line, where its messages are shown too.
 Row lineOf(MenuField field) {
-    return &dateOf(field) == &TheCriteria.dateRange.from ? FirstDateLine : SecondDateLine;
+    return ofFirstDate(field) ? FirstDateLine : SecondDateLine;
 }
 
 FieldExit yearField(MenuField field) {
