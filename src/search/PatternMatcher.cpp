@@ -1,7 +1,10 @@
-// The matcher's two scans. Block mode skips runs of bytes that cannot start a match
-// sixteen at a time (SSE2 where the machine has it), keeping the line counter of the
-// not-text rule exact with bit counts; every position that could start a match, end
-// the block or reach the counter's limit is judged one byte at a time by the rules.
+// The matcher's two scans. A line feed passed over inside a match attempt (skip
+// spaces) starts the count of the not-text rule afresh, as a line feed examined by the
+// scan does: otherwise every line that ends with the string's first letters would add
+// to one count, and an ordinary text would be judged not text. Block mode skips runs of bytes that
+// cannot start a match sixteen at a time (SSE2 where the machine has it), keeping the line counter
+// of the not-text rule exact with bit counts; every position that could start a match, end the
+// block or reach the counter's limit is judged one byte at a time by the rules.
 #include "search/PatternMatcher.hpp"
 
 #include "viewer/ViewBuffer.hpp"
@@ -213,6 +216,8 @@ ScanOutcome scanBlock(const PreparedPattern &p, const BlockView &view) {
                 return view.more == MoreData::Follows ? ScanOutcome::NeedMoreData
                                                       : ScanOutcome::NoHit;
             if (p.skipSpaces && isSkippedInside(data[q] & 0x7F)) {
+                if ((data[q] & 0x7F) == LineFeed)
+                    counter = 0;
                 ++q;
                 continue;
             }
@@ -314,6 +319,8 @@ LineHit scanLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer, std::
         while (k < p.length && !cursor.atEnd()) {
             const std::uint8_t b = cursor.byte();
             if (p.skipSpaces && isSkippedInside(b & 0x7F)) {
+                if ((b & 0x7F) == LineFeed)
+                    counter = 0;
                 cursor.advance();
                 continue;
             }

@@ -58,6 +58,15 @@ std::string lines(std::size_t length) {
     return s;
 }
 
+// `count` lines of 30 characters that end with `tail`: under skip spaces each line's
+// end is passed over inside a failed match attempt.
+std::string lineEndsWith(const std::string &tail, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += std::string(30 - tail.size(), 'x') + tail + "\n";
+    return s;
+}
+
 const std::vector<MatchCase> &cases() {
     static const std::vector<MatchCase> table = {
         {"WordFindsAnd", "we and they", "and", WordOption::Word, true, false, true},
@@ -110,6 +119,8 @@ const std::vector<MatchCase> &cases() {
          WordOption::Contains, true, false, true},
         {"HighBitLineFeedResetsCounter", repeat('x', 990) + "\x8A" + repeat('x', 990) + "and",
          "and", WordOption::Contains, true, false, true},
+        {"LineFeedInsideFailedAttemptResetsCounter", lineEndsWith("Jo", 60) + "John Doe",
+         "John Doe", WordOption::Contains, false, true, true},
         {"SkippedBlanksCountHalf", repeat(' ', 1500) + repeat('x', 240) + "and", "and",
          WordOption::Contains, true, true, true},
         {"NotTextEndsTheFile", repeat('x', 1500) + "\n" + lines(4000) + "and", "and",
