@@ -14,9 +14,9 @@
 // walk appends the HeaderMark (open) and calls addCatalogLine with the header text,
 // then (with HeaderEmitted set) fills lineBuffer() and calls addCatalogLine for each
 // file line; totals lines call countTotalsLine before they are built and appended.
-// A directory catalog calls prepareDirectoryLine per directory, and its totals step
-// counts the line with countTotalsLine and appends the buffer. After every call that
-// may browse, the caller tests StopRequested.
+// A directory catalog calls addCatalogLine per directory, which prepares its line in
+// the buffer; its totals step counts the line with countTotalsLine, completes and
+// appends the buffer. After every call that may browse, the caller tests StopRequested.
 #pragma once
 
 #include "console/Geometry.hpp"
@@ -33,7 +33,6 @@ namespace catalog {
 
 inline constexpr int PageSlotCount = 20;
 inline constexpr int PageRowCount = 24;
-inline constexpr int PageColumnCount = 80;
 inline constexpr std::size_t PageBytes = 1920;
 inline constexpr std::size_t LineBufferBytes = 80;
 // Drive letter, colon, backslash and a path of at most 64 characters.
