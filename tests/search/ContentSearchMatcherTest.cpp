@@ -157,7 +157,7 @@ TEST_P(MatcherCases, AnswersAsTheRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MatcherCases, ::testing::ValuesIn(cases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST(PreparedPattern, PreparingTwiceGivesTheSameResult) {
     menu::SearchPattern p;
