@@ -1,0 +1,1 @@
+printf 'plain\nthe needle\n' > A.TXT
