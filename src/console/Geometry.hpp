@@ -2,6 +2,7 @@
 // passed as a column nor a byte offset as a cell.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 namespace console {
