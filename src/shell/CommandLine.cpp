@@ -63,14 +63,14 @@ struct OptionParser {
     }
 };
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;
     Takes takes;
     std::function<void(OptionParser &, std::string_view)> apply;
 };
 
-const std::vector<OptionSpec> &optionSpecs() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionRule> &optionRules() {
+    static const std::vector<OptionRule> rules = {
         {"--drive", Takes::Value, [](OptionParser &p, std::string_view v) { p.drive(v); }},
         {"--cwd-file", Takes::Value,
          [](OptionParser &p, std::string_view v) {
@@ -99,13 +99,13 @@ const std::vector<OptionSpec> &optionSpecs() {
         {"--version", Takes::Nothing,
          [](OptionParser &p, std::string_view) { p.options.version = true; }},
     };
-    return specs;
+    return rules;
 }
 
-const OptionSpec *findOption(std::string_view name) {
-    for (const auto &spec : optionSpecs()) {
-        if (spec.name == name)
-            return &spec;
+const OptionRule *findOption(std::string_view name) {
+    for (const auto &rule : optionRules()) {
+        if (rule.name == name)
+            return &rule;
     }
     return nullptr;
 }
@@ -130,28 +130,28 @@ ParsedCommandLine parseHostCommandLine(std::span<const std::string_view> argumen
         ++next;
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const OptionSpec *spec = findOption(name);
-        if (spec == nullptr) {
+        const OptionRule *rule = findOption(name);
+        if (rule == nullptr) {
             parser.fail("unknown option '" + std::string(name) + "'");
             break;
         }
-        if (spec->takes == Takes::Nothing) {
+        if (rule->takes == Takes::Nothing) {
             if (equals != std::string_view::npos) {
                 parser.fail(std::string(name) + " takes no value");
                 break;
             }
-            spec->apply(parser, {});
+            rule->apply(parser, {});
             continue;
         }
         if (equals != std::string_view::npos) {
-            spec->apply(parser, argument.substr(equals + 1));
+            rule->apply(parser, argument.substr(equals + 1));
             continue;
         }
         if (next == arguments.size()) {
             parser.fail(std::string(name) + " needs a value");
             break;
         }
-        spec->apply(parser, arguments[next]);
+        rule->apply(parser, arguments[next]);
         ++next;
     }
     if (parser.error)
