@@ -8,6 +8,7 @@
 #include "search/SortKeys.hpp"
 
 #include <array>
+#include <string>
 
 namespace search {
 
