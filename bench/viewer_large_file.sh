@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Viewer benchmark: a 100 MB text file opened in the viewer and moved to its End and
-# back Home, and paged back from the End, in both buffer sizes. Each figure is the
+# back Home, paged back from the End, and searched through for a string no line
+# holds, in both buffer sizes. Each figure is the
 # median time of a key script run minus the run that only opens and leaves the file,
 # so it is the time of the keys themselves (the open counts the lines once).
 #
@@ -69,8 +70,11 @@ for digit, name in ((b"1", "8K buffer"), (b"0", "32K buffer")):
     end = timed("wait Enter End Esc Esc Esc")
     home = timed("wait Enter End Home Esc Esc Esc")
     back = timed("wait Enter End PgUp*1000 Esc Esc Esc")
+    find = timed('wait Enter "\\" "absent" Enter Enter Enter Enter Enter Esc Esc Esc')
     print(name)
     print("  open (line count) and leave %.3f s" % base)
     print("  End %.3f s, Home after End %.3f s, 1,000 PageUp from the End %.3f s"
           % (end - base, home - end, back - end))
+    print("  a find string held by no line, searched from line 1 to the End %.3f s"
+          % (find - base))
 EOF
