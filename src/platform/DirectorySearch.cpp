@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,7 +43,45 @@ bool kindMayPass(EntryKind kind, std::uint8_t mask) {
     return true;
 }
 
+constexpr std::int64_t FactsLifetimeMilliseconds = 1000;
+
+std::uint64_t &factsGeneration() {
+    static std::uint64_t generation = 1;
+    return generation;
+}
+
+std::int64_t coarseMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+std::optional<HostFacts> factsFor(const DirectorySnapshot &snapshot, std::size_t index,
+                                  const EntryPlace &place) {
+    CachedFacts &cached = snapshot.cachedFacts(index);
+    const std::int64_t now = coarseMilliseconds();
+    if (cached.known != CachedFacts::Known::Nothing && cached.generation == factsGeneration() &&
+        now - cached.takenAtMilliseconds < FactsLifetimeMilliseconds) {
+        if (cached.known == CachedFacts::Known::Absent) {
+            return std::nullopt;
+        }
+        return cached.facts;
+    }
+    const auto facts = factsAt(place, snapshot.hostNameText(index));
+    cached.generation = factsGeneration();
+    cached.takenAtMilliseconds = now;
+    cached.known = facts ? CachedFacts::Known::Present : CachedFacts::Known::Absent;
+    if (facts) {
+        cached.facts = *facts;
+    }
+    return facts;
+}
+
 } // namespace
+
+void forgetHostFacts() {
+    ++factsGeneration();
+}
 
 struct DirectorySearch::State {
     SnapshotPointer snapshot;
@@ -85,7 +124,7 @@ Status DirectorySearch::State::advance() {
         if (!kindMayPass(candidate.kind, mask)) {
             continue;
         }
-        const auto facts = factsAt(place, s.hostNameText(index));
+        const auto facts = factsFor(s, index, place);
         if (!facts || !passesMask(facts->attribute, mask)) {
             continue;
         }

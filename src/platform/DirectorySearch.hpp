@@ -42,4 +42,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// A walk reads each directory in several passes; the sizes, dates and attributes that
+// one search learned serve the others for about a second, so an entry is stat'ed once,
+// not once a pass. Korvex's own file services forget them whenever they change a file;
+// anything else that lets files change under Korvex (a launched program) calls this.
+void forgetHostFacts();
+
 } // namespace platform

@@ -3,6 +3,8 @@
 // entries costs a sort and a few passes, not 100,000 small allocations.
 #include "platform/DirectorySnapshot.hpp"
 
+#include "platform/DirectorySearch.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -385,6 +387,18 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) 
 }
 
 Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory) {
+    struct stat info {};
+    if (stat(hostDirectory.c_str(), &info) != 0) {
+        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return DosError::PathNotFound;
+    }
+    if (auto found = snapshotCache().find(hostDirectory);
+        found != snapshotCache().end() && found->second.snapshot &&
+        SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
+        return SnapshotPointer(found->second.snapshot);
+    }
     const int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
@@ -395,6 +409,7 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory) {
 }
 
 void invalidateSnapshot(const std::string &hostDirectory) {
+    forgetHostFacts();
     auto &cache = snapshotCache();
     if (auto found = cache.find(hostDirectory); found != cache.end() && found->second.snapshot) {
         SnapshotBuilder::markStale(*found->second.snapshot);

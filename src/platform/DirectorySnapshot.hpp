@@ -16,6 +16,7 @@
 // with even when the directory is re-read meanwhile.
 #pragma once
 
+#include "platform/HostFacts.hpp"
 #include "platform/Names.hpp"
 #include "platform/Result.hpp"
 
@@ -36,6 +37,15 @@ struct SnapshotEntry {
     std::uint32_t nameLength = 0;
     ShortName name;
     EntryKind kind = EntryKind::Unknown;
+};
+
+// What a search learned about an entry, and when (see forgetHostFacts).
+struct CachedFacts {
+    enum class Known : std::uint8_t { Nothing, Present, Absent };
+    HostFacts facts;
+    std::uint64_t generation = 0;
+    std::int64_t takenAtMilliseconds = 0;
+    Known known = Known::Nothing;
 };
 
 class DirectorySnapshot {
@@ -61,6 +71,14 @@ public:
     // The entry with exactly this host name.
     std::optional<std::size_t> findHostName(std::string_view hostName) const;
 
+    // The facts cache of an entry, shared by every search over this snapshot.
+    CachedFacts &cachedFacts(std::size_t index) const {
+        if (facts_.empty()) {
+            facts_.resize(entries_.size());
+        }
+        return facts_[index];
+    }
+
     // Facts of the directory itself, taken when it was read.
     dev_t device() const { return device_; }
     bool readOnlyMount() const { return readOnlyMount_; }
@@ -72,6 +90,7 @@ private:
     std::vector<std::uint32_t> shortSlots_; // open addressing over entries_ and reserved_
     std::vector<ShortName> reserved_;
     mutable std::vector<std::uint32_t> longSlots_; // built on the first long-name lookup
+    mutable std::vector<CachedFacts> facts_;       // allocated on the first stat
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::int64_t modifiedSeconds_ = 0;
@@ -84,7 +103,7 @@ using SnapshotPointer = std::shared_ptr<const DirectorySnapshot>;
 
 // The snapshot of the directory open as dirFd, whose host path is hostDirectory.
 Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory);
-// The same, opening the directory by its host path.
+// The same by host path: a fresh snapshot costs one stat, a stale one an open.
 Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory);
 // Korvex changed the directory: the next use reads it again.
 void invalidateSnapshot(const std::string &hostDirectory);

@@ -3,6 +3,7 @@
 // removes a name marks its directory's snapshot stale, so the new name resolves at once.
 #include "platform/Files.hpp"
 
+#include "platform/DirectorySearch.hpp"
 #include "platform/Drives.hpp"
 #include "platform/HostFacts.hpp"
 #include "platform/PathResolution.hpp"
@@ -164,6 +165,7 @@ Status writeFile(DosHandle handle, std::span<const std::uint8_t> bytes) {
     if (fd < 0) {
         return DosError::InvalidHandle;
     }
+    forgetHostFacts();
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
@@ -212,6 +214,7 @@ Status closeFile(DosHandle handle) {
         return DosError::InvalidHandle;
     }
     handleTable()[static_cast<std::size_t>(handle.value - FirstHandle)] = -1;
+    forgetHostFacts();
     if (close(fd) != 0 && errno != EINTR) {
         return isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
     }

@@ -12,6 +12,10 @@ namespace {
 constexpr std::size_t NameLength = 8;
 constexpr std::size_t ExtensionLength = 3;
 constexpr std::size_t AliasPrefixLength = 4;
+// Each run of this many salts gives up one character of the prefix for the hash, so a
+// directory with more long names of one prefix than three hash characters can tell
+// apart (32,768) still finds a free alias.
+constexpr std::uint32_t SaltsPerPrefixLength = 16;
 constexpr std::size_t MinimumHashLength = 3;
 constexpr std::string_view HashDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
 
@@ -109,9 +113,11 @@ ShortName aliasFor(std::string_view hostName, std::uint32_t salt) {
     const std::string_view extension =
         hasExtension ? hostName.substr(lastDot + 1) : std::string_view{};
 
+    const std::size_t prefixLength =
+        AliasPrefixLength - std::min<std::size_t>(AliasPrefixLength, salt / SaltsPerPrefixLength);
     ShortName alias;
     for (char c : base) {
-        if (alias.length == AliasPrefixLength) {
+        if (alias.length == prefixLength) {
             break;
         }
         const char upper = upperAscii(c);

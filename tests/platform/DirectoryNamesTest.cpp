@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace platform::testing {
 namespace {
@@ -108,6 +109,18 @@ TEST_F(DirectoryNames, AnAliasKeepsItsFileWhenACollidingSiblingSortsBeforeIt) {
     EXPECT_EQ(fileAttribute("C:\\" + before[0]).error(), DosError::FileNotFound);
     plantFile(second, "back");
     EXPECT_EQ(hostNameOf("C:\\" + before[0]), second);
+}
+
+TEST_F(DirectoryNames, MoreLongNamesOfOnePrefixThanThreeHashCharactersCanTellApart) {
+    constexpr int count = 33000; // three hash characters give 32,768 aliases
+    makeDirectory("many");
+    for (int i = 0; i < count; ++i) {
+        std::ofstream(path("many/long file name " + std::to_string(i) + ".text"));
+    }
+    const auto names = namesOf(listAll("C:\\MANY\\*.*", 7));
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
+    std::set<std::string> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), names.size());
 }
 
 TEST_F(DirectoryNames, AVanishedFilesNameNeverReachesAnother) {

@@ -207,6 +207,27 @@ TEST_F(Search, SizesAre64Bit) {
     EXPECT_EQ(search.entry().size, 5ULL << 30);
 }
 
+std::uint64_t listedSize(std::string_view pattern) {
+    DirectorySearch search;
+    return search.findFirst(pattern, 7) ? search.entry().size : ~0ULL;
+}
+
+TEST_F(Search, WhatASearchLearnedIsForgottenWhenAFileChanges) {
+    plantFile("grow.txt");
+    ASSERT_EQ(listedSize("GROW.TXT"), 0U);
+    // Through Korvex's own services: seen at once.
+    auto handle = openFile("C:\\GROW.TXT", OpenMode::ReadWrite);
+    ASSERT_TRUE(handle);
+    const std::uint8_t bytes[] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(writeFile(*handle, bytes));
+    ASSERT_TRUE(closeFile(*handle));
+    EXPECT_EQ(listedSize("GROW.TXT"), 5U);
+    // Behind Korvex's back (a launched program): seen once the facts are forgotten.
+    std::ofstream(path("grow.txt"), std::ios::app) << "12345";
+    forgetHostFacts();
+    EXPECT_EQ(listedSize("GROW.TXT"), 10U);
+}
+
 TEST_F(Search, MissingDirectoriesAndEmptyMatches) {
     plantFile("one.txt");
     DirectorySearch search;

@@ -82,6 +82,15 @@ TEST(ShortNames, AliasDependsOnTheExactBytesAndTheSaltOnly) {
     EXPECT_NE(aliasFor("Project Plan.docx", 0), aliasFor("Project  Plan.docx", 0));
 }
 
+TEST(ShortNames, LaterSaltsTradePrefixCharactersForHashCharacters) {
+    const std::string name = "long file name 1.text";
+    EXPECT_EQ(std::string(aliasFor(name, 15).view()).find('~'), 4U);
+    EXPECT_EQ(std::string(aliasFor(name, 16).view()).find('~'), 3U);
+    const std::string last(aliasFor(name, 1000).view());
+    EXPECT_EQ(last.find('~'), 0U);
+    EXPECT_EQ(last.size(), std::string("~1234567.TEX").size());
+}
+
 TEST(ShortNames, TypedNamesBecomeLookupKeys) {
     EXPECT_EQ(shortNameKey("readme.txt")->view(), "README.TXT");
     EXPECT_EQ(shortNameKey("FOO.")->view(), "FOO");
