@@ -32,8 +32,4 @@ std::string_view startLocation();
 // replacing what prepareRun read from the field. Call after prepareRun.
 void useOnlyItem(std::string_view path);
 
-inline constexpr std::string_view DocumentationMissingMessage =
-    "Could not find Korvex.DOC on this drive. Start Korvex from the drive and directory "
-    "that hold it.";
-
 } // namespace search

@@ -390,8 +390,7 @@ void showCurrentPage() {
     request.pageText = page;
     request.directoryCatalog = TheRun.kind == RunKind::Directories;
     request.filesSelected = TheRun.totals.files;
-    request.noFilesMessage = console::DocumentationNotFound ? DocumentationMissingMessage
-                                                            : std::string_view("No files found");
+    // The painter chooses "No files found" or the documentation-missing message.
     (void)console::Screen::paintCatalogPage(request);
 }
 
