@@ -302,10 +302,14 @@ void runSearch() {
     if (StopRequested)
         return;
     showCurrentPage();
-    if (!console::Replaying)
+    const bool replayed = console::Replaying;
+    if (!replayed)
         console::IgnoreNextPageDown = true;
     catalog::browse(catalog::BrowseEntry::Page);
-    console::Replaying = false; // a replay that ran past the run's end shows the menu
+    // A replay that ran past the run's end shows the menu; a replay that the final page
+    // itself started (a launch there, then PageDown) goes ahead.
+    if (replayed)
+        console::Replaying = false;
 }
 
 } // namespace search
