@@ -50,6 +50,14 @@ std::string repeat(char c, std::size_t n) {
     return std::string(n, c);
 }
 
+// Joins parts by appending (string + string trips a false -Wrestrict at -O3).
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (const auto part : parts)
+        s.append(part);
+    return s;
+}
+
 // Lines of 40 characters up to `length` bytes, so no rule but the one tested applies.
 std::string lines(std::size_t length) {
     std::string s;
@@ -63,7 +71,7 @@ std::string lines(std::size_t length) {
 std::string lineEndsWith(const std::string &tail, int count) {
     std::string s;
     for (int i = 0; i < count; ++i)
-        s += std::string(30 - tail.size(), 'x') + tail + "\n";
+        s.append(30 - tail.size(), 'x').append(tail).append("\n");
     return s;
 }
 
@@ -111,35 +119,37 @@ const std::vector<MatchCase> &cases() {
          true},
         {"SkipSpacesLineEndsWithStringStart", "a Jo\nJohn Doe", "John Doe", WordOption::Contains,
          true, true, true},
-        {"NotTextAfter999Characters", repeat('x', 999) + "and", "and", WordOption::Contains, true,
-         false, false},
-        {"TextUpTo998Characters", repeat('x', 998) + "and", "and", WordOption::Contains, true,
+        {"NotTextAfter999Characters", cat({repeat('x', 999), "and"}), "and", WordOption::Contains,
+         true, false, false},
+        {"TextUpTo998Characters", cat({repeat('x', 998), "and"}), "and", WordOption::Contains, true,
          false, true},
-        {"LineFeedResetsCounter", repeat('x', 990) + "\n" + repeat('x', 990) + "and", "and",
+        {"LineFeedResetsCounter", cat({repeat('x', 990), "\n", repeat('x', 990), "and"}), "and",
          WordOption::Contains, true, false, true},
-        {"HighBitLineFeedResetsCounter", repeat('x', 990) + "\x8A" + repeat('x', 990) + "and",
+        {"HighBitLineFeedResetsCounter", cat({repeat('x', 990), "\x8A", repeat('x', 990), "and"}),
          "and", WordOption::Contains, true, false, true},
-        {"LineFeedInsideFailedAttemptResetsCounter", lineEndsWith("Jo", 60) + "John Doe",
+        {"LineFeedInsideFailedAttemptResetsCounter", cat({lineEndsWith("Jo", 60), "John Doe"}),
          "John Doe", WordOption::Contains, false, true, true},
-        {"SkippedBlanksCountHalf", repeat(' ', 1500) + repeat('x', 240) + "and", "and",
+        {"SkippedBlanksCountHalf", cat({repeat(' ', 1500), repeat('x', 240), "and"}), "and",
          WordOption::Contains, true, true, true},
-        {"NotTextEndsTheFile", repeat('x', 1500) + "\n" + lines(4000) + "and", "and",
+        {"NotTextEndsTheFile", cat({repeat('x', 1500), "\n", lines(4000), "and"}), "and",
          WordOption::Contains, true, false, false},
-        {"CtrlZEndsItsBlockOnly", "\x1A" + lines(2047) + "and", "and", WordOption::Contains, true,
-         false, true},
+        {"CtrlZEndsItsBlockOnly", cat({"\x1A", lines(2047), "and"}), "and", WordOption::Contains,
+         true, false, true},
         {"CtrlZHidesTheRestOfItsBlock", "x\x1A and", "and", WordOption::Contains, true, false,
          false},
         {"CtrlZInOtherBlockAfterHit", "and\x1A", "and", WordOption::Contains, true, false, true},
-        {"HitAcrossBlockBoundary", lines(2046) + "and", "and", WordOption::Contains, true, false,
-         true},
-        {"WordAcrossBlockBoundary", lines(2045) + " mutex ", "mutex", WordOption::Word, false,
+        {"HitAcrossBlockBoundary", cat({lines(2046), "and"}), "and", WordOption::Contains, true,
          false, true},
-        {"StartSeesByteBeforeBlock", lines(2047) + "xand", "and", WordOption::Start, true, false,
+        {"WordAcrossBlockBoundary", cat({lines(2045), " mutex "}), "mutex", WordOption::Word, false,
+         false, true},
+        {"StartSeesByteBeforeBlock", cat({lines(2047), "xand"}), "and", WordOption::Start, true,
+         false, false},
+        {"EndSeesByteAfterBlock", cat({lines(2045), "andx"}), "and", WordOption::End, true, false,
          false},
-        {"EndSeesByteAfterBlock", lines(2045) + "andx", "and", WordOption::End, true, false, false},
-        {"SkipSpacesAcrossBlockBoundary", lines(2044) + "John" + repeat(' ', 1500) + "Doe",
+        {"SkipSpacesAcrossBlockBoundary", cat({lines(2044), "John", repeat(' ', 1500), "Doe"}),
          "John Doe", WordOption::Contains, true, true, true},
-        {"HitInThirdBlock", lines(5000) + " mutex", "mutex", WordOption::Word, false, false, true},
+        {"HitInThirdBlock", cat({lines(5000), " mutex"}), "mutex", WordOption::Word, false, false,
+         true},
     };
     return table;
 }
