@@ -7,6 +7,7 @@
 #include "console/ProgramFlags.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Drives.hpp"
+#include "platform/Launch.hpp"
 #include "platform/Process.hpp"
 #include "shell/BackendChoice.hpp"
 #include "shell/CommandLine.hpp"
@@ -77,6 +78,7 @@ int runKorvex(int argc, char **argv) {
 
     platform::setCwdFile(options.cwdFile);
     platform::setCommandTail(options.commandTail);
+    platform::installInterpreter();
     if (options.keyTest) {
         const int status = console::runKeyTest();
         platform::endProcess(static_cast<platform::ExitStatus>(status));
