@@ -140,6 +140,20 @@ TEST_F(Search, ALinkLoopIsNotWalkedBecauseDirectoryLinksAreSystem) {
     EXPECT_EQ(listAll("C:\\A\\*.*", 0x16), (std::vector<Listed>{{"SELF", 0x14}, {"UP", 0x14}}));
 }
 
+TEST(HostMounts, KernelPseudoFilesystemsAreSystemDirectories) {
+    if (!std::filesystem::exists("/proc/self") || !std::filesystem::exists("/sys/kernel")) {
+        GTEST_SKIP() << "no /proc or /sys on this host";
+    }
+    configureDrives({{'Z', "/"}});
+    for (const char *name : {"Z:\\PROC", "Z:\\SYS"}) {
+        DirectorySearch search;
+        ASSERT_TRUE(search.findFirst(name, 0x16)) << name;
+        EXPECT_EQ(search.entry().attribute & 0x14, 0x14) << name;
+        // The walk's mask leaves them out altogether.
+        EXPECT_FALSE(search.findFirst(name, SearchMask::Directories)) << name;
+    }
+}
+
 TEST_F(Search, TwoInterleavedContextsGiveWhatTheyGiveOneAfterTheOther) {
     for (const char *name : {"P1.TXT", "P2.TXT", "P3.TXT", "P4.TXT"}) {
         plantFile(name);

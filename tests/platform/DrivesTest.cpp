@@ -84,6 +84,28 @@ TEST_F(Drives, MissingDirectoriesAndFilesGiveTheirCodes) {
     EXPECT_EQ(hostPath("C:\\SRC\\*.TXT").error(), DosError::PathNotFound);
 }
 
+TEST_F(Drives, NoTypedNameReachesOutsideTheDriveOrSplitsIntoHostComponents) {
+    makeDirectory("SUB");
+    struct Case {
+        std::string typed;
+        DosError error;
+    };
+    const Case cases[] = {
+        {"C:\\..\\..\\ETC\\PASSWD", DosError::PathNotFound}, // ".." stops at the root
+        {"C:\\SUB/../../X", DosError::PathNotFound},
+        {"C:\\SUB\\A/B", DosError::PathNotFound},
+        {std::string("C:\\SUB\\A\0B", 10), DosError::PathNotFound},
+        {"C:\\SUB\\\x82T\x82.TXT", DosError::PathNotFound}, // not ASCII: not created
+        {"C:\\SUB\\A:B", DosError::PathNotFound},
+    };
+    for (const Case &c : cases) {
+        const auto host = hostPath(c.typed);
+        ASSERT_FALSE(host) << c.typed << " -> " << *host;
+        EXPECT_EQ(host.error(), c.error) << c.typed;
+    }
+    EXPECT_EQ(*hostPath("C:\\..\\..\\SUB\\X.TXT"), path("SUB/X.TXT").string());
+}
+
 TEST_F(Drives, EachDriveKeepsItsOwnCurrentDirectory) {
     mapDrives({{'D', "d"}});
     makeDirectory("d/DATA");
