@@ -20,6 +20,7 @@
 #include "shell/Exits.hpp"
 #include "shell/Settings.hpp"
 #include "shell/StartLocation.hpp"
+#include "viewer/ViewerState.hpp"
 
 #include <string>
 
@@ -75,6 +76,7 @@ void resetPass() {
     console::Screen::attribute = console::CatalogColours.normal;
     console::DocumentationNotFound = false;
     console::NoFilesShown = false;
+    viewer::FindActive = false;
     console::Screen::setCursorShape(console::CursorShape::Hidden);
     console::Screen::clear(console::ClearForm::Catalog);
 }

@@ -1,0 +1,1 @@
+printf 'plain\nother words\n' > A.TXT
