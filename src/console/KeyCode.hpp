@@ -16,7 +16,7 @@ struct KeyCode {
 
 namespace Scan {
 inline constexpr std::uint8_t AltP = 0x19;
-inline constexpr std::uint8_t Tab = 0x0F; // Shift-Tab with character 0
+inline constexpr std::uint8_t Tab = 0x0F;            // Shift-Tab with character 0
 inline constexpr std::uint8_t ProcessorSetUp = 0x3A; // Alt-P as the field editor hands it on
 inline constexpr std::uint8_t F1 = 0x3B;
 inline constexpr std::uint8_t F2 = 0x3C;

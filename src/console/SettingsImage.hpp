@@ -16,11 +16,13 @@ inline constexpr std::size_t ProcessorWidth = 53;
 namespace SettingsOffset {
 inline constexpr std::size_t BufferSize = 3;
 inline constexpr std::size_t Highlight = 9;
-inline constexpr std::size_t FirstScheme = 15; // FC
-inline constexpr std::size_t MenuScheme = 21;  // MC
+inline constexpr std::size_t FirstScheme = 15;   // FC
+inline constexpr std::size_t MenuScheme = 21;    // MC
 inline constexpr std::size_t CatalogScheme = 27; // CC
 // Processor n's value.
-constexpr std::size_t processor(std::size_t n) { return 34 + 59 * n; }
+constexpr std::size_t processor(std::size_t n) {
+    return 34 + 59 * n;
+}
 } // namespace SettingsOffset
 
 using SettingsImageBytes = std::array<std::uint8_t, SettingsSize>;
