@@ -8,12 +8,14 @@
 // acted on at the next key wait or screen update by ending Korvex the normal way. SIGTSTP
 // is also taken there: the terminal is handed back, the process stops, and after fg the
 // screen is drawn again. While a launched program has the terminal, SIGINT belongs to
-// that program and SIGTSTP stops Korvex at once along with it. A crash signal writes the
-// terminal's reset strings and restores the modes saved at start, then takes its course.
+// that program and SIGTSTP stops Korvex at once along with it. A crash signal (and
+// SIGQUIT, Ctrl-\) writes the terminal's reset strings and restores the modes saved at
+// start, then takes its course.
 #include "console/TerminalBackend.hpp"
 
 #include "console/Backend.hpp"
 #include "console/Cp437.hpp"
+#include "console/Screen.hpp"
 #include "console/TerminalColours.hpp"
 #include "console/TerminalKeys.hpp"
 #include "platform/Process.hpp"
@@ -116,7 +118,7 @@ extern "C" void onResizeSignal(int signal) {
     wakeKeyWait();
 }
 
-extern "C" void onCrashSignal(int signal) {
+void writeResetStrings() {
     if (ResetLength > 0) {
         [[maybe_unused]] const auto written =
             write(STDOUT_FILENO, ResetStrings.data(), static_cast<std::size_t>(ResetLength));
@@ -124,8 +126,23 @@ extern "C" void onCrashSignal(int signal) {
     if (HaveSavedModes != 0) {
         tcsetattr(STDIN_FILENO, TCSANOW, &SavedModes);
     }
+}
+
+extern "C" void onCrashSignal(int signal) {
+    writeResetStrings();
     // SA_RESETHAND has put the default action back; the signal is delivered again when
     // the handler returns.
+    std::raise(signal);
+}
+
+// Ctrl-\ ends a program with a core dump; the terminal is put back first. While a
+// launched program has the terminal the key is that program's.
+extern "C" void onQuitSignal(int signal) {
+    if (TerminalLent != 0) {
+        return;
+    }
+    writeResetStrings();
+    std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
@@ -152,6 +169,7 @@ void installCrashHandlers() {
     for (const int s : CrashSignals) {
         installHandler(s, onCrashSignal, SA_RESETHAND | SA_ONSTACK);
     }
+    installHandler(SIGQUIT, onQuitSignal, 0);
 }
 
 // The strings that put the terminal back as it was: attributes off, cursor shown and in
@@ -325,7 +343,7 @@ private:
     void drawCell(int index);
     void drawEnlargeRequest();
     void checkGeometry();
-    void showCursor(bool visible);
+    void showCursor(CursorShape shape);
     void adoptTerminalSize();
 
     SCREEN *screen_ = nullptr;
@@ -645,8 +663,8 @@ void TerminalBackend::flushIfDue() {
     }
 }
 
-void TerminalBackend::showCursor(bool visible) {
-    const int wanted = visible ? 1 : 0;
+void TerminalBackend::showCursor(CursorShape shape) {
+    const int wanted = shape == CursorShape::Normal ? 1 : 0;
     if (cursorState_ == wanted) {
         return;
     }
@@ -698,7 +716,7 @@ void TerminalBackend::drawEnlargeRequest() {
     for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
         mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(), columns);
     }
-    showCursor(false);
+    showCursor(CursorShape::Hidden);
 }
 
 void TerminalBackend::flush(Update update) {
@@ -725,7 +743,7 @@ void TerminalBackend::flush(Update update) {
     if (cursorVisible_) {
         wmove(stdscr, cursor_.row.value, cursor_.column.value);
     }
-    showCursor(cursorVisible_);
+    showCursor(cursorVisible_ ? CursorShape::Normal : CursorShape::Hidden);
     wnoutrefresh(stdscr);
     doupdate();
 }

@@ -1,4 +1,4 @@
-"""However Korvex ends or pauses (Escape, Ctrl-C, SIGTERM, SIGHUP, a crash signal, Ctrl-Z
+"""However Korvex ends or pauses (Escape, Ctrl-C, SIGTERM, SIGHUP, crash signals, Ctrl-Z
 and fg, a terminal made too small and large again), the shell gets its terminal back in
 a sane state: line editing and echo on, the normal screen, the cursor shown, the keypad
 in its normal mode, and a prompt that answers."""
@@ -173,6 +173,7 @@ def main():
     by_signal(korvex, term, signal.SIGHUP, 129, failures)
     by_signal(korvex, term, signal.SIGSEGV, 139, failures)
     by_signal(korvex, term, signal.SIGABRT, 134, failures)
+    by_signal(korvex, term, signal.SIGQUIT, 131, failures)
     stop_and_continue(korvex, term, failures)
     resize_small_and_back(korvex, term, failures)
     failures.finish()

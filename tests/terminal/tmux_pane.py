@@ -149,6 +149,7 @@ class Pane:
     def start_korvex(self, korvex, *options):
         """Runs korvex from the pane's shell with drive C: on a fresh directory, and
         prints its exit status as EXIT=<n> when it ends."""
+        korvex = os.path.abspath(korvex)
         start = os.path.join(self.root, "WORK")
         os.makedirs(start, exist_ok=True)
         opts = " ".join(options)
