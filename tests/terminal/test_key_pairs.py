@@ -1,5 +1,6 @@
 """Keys sent by tmux arrive in `korvex --key-test` as the PC's (character, scan) pairs,
-whatever the terminal type's entry holds (screen-256color lacks the modified keys)."""
+whatever the terminal type's entry holds (screen-256color lacks the modified keys, linux
+all of the xterm forms)."""
 
 import re
 import sys
@@ -35,7 +36,8 @@ KEYS = [
     ("a", '"a"', "61", "00"),
 ]
 
-TERMS = ["tmux-256color", "xterm-256color", "screen-256color"]
+# The Linux console's entry knows none of the xterm sequences that tmux sends.
+TERMS = ["tmux-256color", "xterm-256color", "screen-256color", "linux"]
 
 
 def key_line(number):
