@@ -1,0 +1,3 @@
+mkdir -p WORK
+echo keep > WORK/RO.TXT
+chmod u-w WORK/RO.TXT
