@@ -334,8 +334,9 @@ void ViewerScreen::moveDown() {
 void ViewerScreen::pageDown() {
     if (pageFixed() || followingAtEnd())
         return;
+    // A full page holds 23 lines; in the wrapped view the rows may run out sooner.
     pageStart_ = following_;
-    lines_.topLine = std::min(lines_.topLine + PageLines, lines_.totalLines);
+    lines_.topLine = std::min(lines_.topLine + linesPainted_, lines_.totalLines);
 }
 
 void ViewerScreen::search(SearchStart start) {
@@ -587,23 +588,8 @@ bool isDocumentationName(std::string_view path) {
     return true;
 }
 
-} // namespace
-
-void viewFile(std::string_view fileName, std::string_view dosPath) {
-    Screen::setCursorShape(console::CursorShape::Hidden);
-    auto opened = platform::openFile(dosPath, platform::OpenMode::Read);
-    if (!opened) {
-        Screen::clear(console::ClearForm::Catalog);
-        if (isDocumentationName(fileName)) {
-            console::DocumentationNotFound = true;
-            return;
-        }
-        Screen::writeMessage(dosPath);
-        Screen::writeMessage(" Not Found");
-        (void)console::Keyboard::read();
-        return;
-    }
-    const platform::DosHandle handle = *opened;
+// The view of an opened file, which it closes.
+void viewOpened(std::string_view fileName, platform::DosHandle handle) {
     const std::size_t blockSize = console::ViewerBlockSize;
     auto memory = platform::allocateParagraphs((blockSize + SpareBytes + 15) / 16);
     if (!memory) {
@@ -621,6 +607,35 @@ void viewFile(std::string_view fileName, std::string_view dosPath) {
             ViewerScreen(buffer, fileName).run();
     }
     (void)platform::closeFile(handle);
+}
+
+} // namespace
+
+void viewFile(std::string_view fileName, std::string_view dosPath) {
+    Screen::setCursorShape(console::CursorShape::Hidden);
+    auto opened = platform::openFile(dosPath, platform::OpenMode::Read);
+    if (!opened) {
+        Screen::clear(console::ClearForm::Catalog);
+        if (isDocumentationName(fileName)) {
+            console::DocumentationNotFound = true;
+            return;
+        }
+        Screen::writeMessage(dosPath);
+        Screen::writeMessage(" Not Found");
+        (void)console::Keyboard::read();
+        return;
+    }
+    viewOpened(fileName, *opened);
+}
+
+void viewInstalledFile(std::string_view fileName, std::string_view hostPath) {
+    Screen::setCursorShape(console::CursorShape::Hidden);
+    auto opened = platform::openInstalledFile(hostPath);
+    if (!opened) {
+        Screen::clear(console::ClearForm::Catalog);
+        return;
+    }
+    viewOpened(fileName, *opened);
 }
 
 } // namespace viewer
