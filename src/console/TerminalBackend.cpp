@@ -615,6 +615,9 @@ void TerminalBackend::stopForShell() {
 }
 
 std::optional<KeyCode> TerminalBackend::nextKey(KeyWait wait, std::chrono::milliseconds timeout) {
+    if (!active_) {
+        return std::nullopt; // after the terminal was restored at exit
+    }
     actOnSignals();
     if (wait == KeyWait::Poll) {
         flushIfDue();

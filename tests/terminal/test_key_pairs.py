@@ -65,10 +65,21 @@ def run(korvex, term, failures):
                 f"{term}: {tmux_name} came as {found.groups()}, "
                 f"expected {(name, character, scan)}",
             )
+        # Sequences no terminal entry defines are swallowed whole: the key after them
+        # is the next key shown, and no Escape or letters appear.
+        count = len(KEYS)
+        for junk in ["\x1b[99~", "\x1b[1;9Z", "\x1bO5X"]:
+            pane.send("-l", junk)
+        pane.send("F6")
+        found = pane.wait_for(key_line(count + 1), timeout=5)
+        failures.check(
+            found and found.groups() == ("F6", "00", "40"),
+            f"{term}: unknown sequences were not swallowed: {found and found.groups()}",
+        )
         # Two Escapes in a row leave; the first is shown like any key.
         pane.send("Escape")
         failures.check(
-            pane.wait_for(key_line(len(KEYS) + 1)), f"{term}: the first Escape was not shown"
+            pane.wait_for(key_line(count + 2)), f"{term}: the first Escape was not shown"
         )
         pane.send("Escape")
         failures.check(
