@@ -1,0 +1,3 @@
+mkdir -p WORK d/SUB
+echo r > d/ROOT.TXT
+echo s > d/SUB/S.TXT
