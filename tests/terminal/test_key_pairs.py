@@ -7,7 +7,8 @@ import sys
 
 from tmux_pane import Failures, Pane, require_tmux
 
-# tmux key name, the name the key test shows, character byte, scan byte.
+# What tmux sends (a key name, or raw bytes in one write), the name the key test
+# shows, character byte, scan byte.
 KEYS = [
     ("F5", "F5", "00", "3F"),
     ("C-F7", "Ctrl-F7", "00", "64"),
@@ -34,6 +35,17 @@ KEYS = [
     ("Tab", "Tab", "09", "0F"),
     ("C-t", "Ctrl-T", "14", "00"),
     ("a", '"a"', "61", "00"),
+    ("Space", "Space", "20", "00"),
+    ("F2", "F2", "00", "3C"),
+    ("F3", "F3", "00", "3D"),
+    ("F4", "F4", "00", "3E"),
+    ("F6", "F6", "00", "40"),
+    ("F8", "F8", "00", "42"),
+    ("F9", "F9", "00", "43"),
+    # Escape at once followed by a key is that key with Alt; Escape Escape is Escape.
+    (("-l", "\x1b\x1b[15~"), "Alt-F5", "00", "6C"),
+    (("-l", "\x1bp"), "Alt-P", "00", "19"),
+    (("-l", "\x1b\x1b"), "Escape", "1B", "00"),
 ]
 
 # The Linux console's entry knows none of the xterm sequences that tmux sends.
@@ -54,15 +66,18 @@ def run(korvex, term, failures):
         ):
             print(pane.text())
             return
-        for number, (tmux_name, name, character, scan) in enumerate(KEYS, start=1):
-            pane.send(tmux_name)
+        for number, (sent, name, character, scan) in enumerate(KEYS, start=1):
+            if isinstance(sent, tuple):
+                pane.send(*sent)
+            else:
+                pane.send(sent)
             found = pane.wait_for(key_line(number), timeout=5)
-            if not failures.check(found, f"{term}: {tmux_name} gave no key {number}"):
+            if not failures.check(found, f"{term}: {sent!r} gave no key {number}"):
                 print(pane.text())
                 return
             failures.check(
                 found.groups() == (name, character, scan),
-                f"{term}: {tmux_name} came as {found.groups()}, "
+                f"{term}: {sent!r} came as {found.groups()}, "
                 f"expected {(name, character, scan)}",
             )
         # Sequences no terminal entry defines are swallowed whole: the key after them
