@@ -417,3 +417,23 @@ void invalidateSnapshot(const std::string &hostDirectory) {
 }
 
 } // namespace platform
+
+namespace platform {
+
+void releaseReservedName(const std::string &hostDirectory, std::string_view createdHostName) {
+    const auto name = validShortName(createdHostName);
+    auto &cache = snapshotCache();
+    auto found = cache.find(hostDirectory);
+    if (!name || found == cache.end()) {
+        return;
+    }
+    VanishedNames &vanished = found->second.vanished;
+    for (auto it = vanished.begin(); it != vanished.end();) {
+        it = it->second == *name ? vanished.erase(it) : std::next(it);
+    }
+    if (found->second.snapshot) {
+        SnapshotBuilder::markStale(*found->second.snapshot);
+    }
+}
+
+} // namespace platform

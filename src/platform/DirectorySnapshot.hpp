@@ -107,5 +107,8 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory);
 Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory);
 // Korvex changed the directory: the next use reads it again.
 void invalidateSnapshot(const std::string &hostDirectory);
+// Korvex is about to create a host name: a vanished file's reservation of its 8.3 name
+// gives way, so that the name the user typed names the new file at once.
+void releaseReservedName(const std::string &hostDirectory, std::string_view createdHostName);
 
 } // namespace platform

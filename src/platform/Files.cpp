@@ -110,6 +110,14 @@ Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode) {
     return DosError::InvalidFunction;
 }
 
+Result<DosHandle> openInstalledFile(std::string_view hostPath) {
+    const std::string path(hostPath);
+    if (const Status status = checkRegular(path); !status) {
+        return status.error();
+    }
+    return openRegular(path, O_RDONLY, 0);
+}
+
 Result<DosHandle> createFile(std::string_view dosPath, std::uint8_t attribute) {
     auto resolved = resolvePath(dosPath, LastComponent::MayBeMissing);
     if (!resolved) {
@@ -126,6 +134,9 @@ Result<DosHandle> createFile(std::string_view dosPath, std::uint8_t attribute) {
             return DosError::AccessDenied;
         }
     }
+    if (!resolved->exists) {
+        releaseReservedName(resolved->parent.hostPath, resolved->hostName);
+    }
     auto handle = openRegular(resolved->hostPath, O_RDWR | O_CREAT | O_TRUNC, modeFor(attribute));
     invalidateSnapshot(resolved->parent.hostPath);
     return handle;
@@ -139,6 +150,7 @@ Result<DosHandle> createNewFile(std::string_view dosPath, std::uint8_t attribute
     if (resolved->exists) {
         return DosError::FileExists;
     }
+    releaseReservedName(resolved->parent.hostPath, resolved->hostName);
     auto handle = openRegular(resolved->hostPath, O_RDWR | O_CREAT | O_EXCL, modeFor(attribute));
     invalidateSnapshot(resolved->parent.hostPath);
     return handle;
@@ -264,6 +276,7 @@ Status renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
     if (to->exists) {
         return DosError::FileExists;
     }
+    releaseReservedName(to->parent.hostPath, to->hostName);
     // RENAME_NOREPLACE makes "the target exists" part of the rename itself; where the
     // filesystem lacks it, a hard link fails the same way, and the old name then goes.
     if (renameat2(AT_FDCWD, from->hostPath.c_str(), AT_FDCWD, to->hostPath.c_str(),

@@ -133,6 +133,19 @@ TEST_F(DirectoryNames, AVanishedFilesNameNeverReachesAnother) {
     EXPECT_TRUE(exists("Project Plan 2.docx"));
 }
 
+TEST_F(DirectoryNames, AFileCreatedUnderAVanishedFilesNameTakesIt) {
+    plantFile("Project Plan.docx", "plan");
+    const auto shown = namesOf(listAll("C:\\*.*", 7));
+    ASSERT_EQ(shown.size(), 1U);
+    std::filesystem::remove(path("Project Plan.docx"));
+    ASSERT_EQ(listAll("C:\\*.*", 7).size(), 0U);
+    auto handle = createNewFile("C:\\" + shown[0]);
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(closeFile(*handle));
+    EXPECT_EQ(hostNameOf("C:\\" + shown[0]), shown[0]);
+    EXPECT_EQ(namesOf(listAll("C:\\*.*", 7)), shown);
+}
+
 TEST_F(DirectoryNames, ACreatedFileResolvesAtOnce) {
     plantFile("old.txt");
     ASSERT_EQ(listAll("C:\\*.*", 7).size(), 1U);

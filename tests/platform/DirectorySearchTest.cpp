@@ -62,8 +62,8 @@ TEST_F(Search, TheAttributeTableOfTheHost) {
                                  std::filesystem::perm_options::remove);
     plantFile(".dotfile");
     makeDirectory("dir");
-    makeDirectory("lockeddir");
-    std::filesystem::permissions(path("lockeddir"), std::filesystem::perms::owner_write,
+    makeDirectory("lockdir");
+    std::filesystem::permissions(path("lockdir"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
     std::filesystem::create_directory_symlink("dir", path("dirlink"));
@@ -75,7 +75,7 @@ TEST_F(Search, TheAttributeTableOfTheHost) {
         std::uint8_t attribute;
     };
     const Case cases[] = {
-        {"PLAIN.TXT", 0x20}, {"LOCKED.TXT", 0x21}, {"DIR", 0x10},      {"LOCKEDDI", 0x11},
+        {"PLAIN.TXT", 0x20}, {"LOCKED.TXT", 0x21}, {"DIR", 0x10},      {"LOCKDIR", 0x11},
         {"PIPE", 0x04},      {"DIRLINK", 0x14},    {"FILELINK", 0x20}, {"DANGLING", 0},
     };
     for (const Case &c : cases) {
@@ -84,13 +84,6 @@ TEST_F(Search, TheAttributeTableOfTheHost) {
         const Status found = search.findFirst(c.name, 0x17);
         if (c.attribute == 0) {
             EXPECT_FALSE(found); // a dangling link is not listed
-            continue;
-        }
-        if (c.name == "LOCKEDDI") { // "lockeddir" is too long: find it by its alias
-            ASSERT_TRUE(search.findFirst("LOCK*.*", 0x17));
-            while (search.entry().attribute != 0x11) {
-                ASSERT_TRUE(search.findNext());
-            }
             continue;
         }
         ASSERT_TRUE(found);
