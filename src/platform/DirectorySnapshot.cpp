@@ -82,7 +82,13 @@ EntryKind kindOf(unsigned char type) {
 
 // The host names of files that vanished, with the 8.3 names they had: those names stay
 // reserved, and a file that comes back under its old host name gets its old name back.
-using VanishedNames = std::unordered_map<std::string, ShortName>;
+struct HostNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
+};
+using VanishedNames = std::unordered_map<std::string, ShortName, HostNameHash, std::equal_to<>>;
 
 struct CachedDirectory {
     std::shared_ptr<DirectorySnapshot> snapshot;
@@ -191,20 +197,20 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const DirectorySnapshot 
     // Names given before keep naming the same host name; names of vanished host names
     // stay reserved.
     if (previous != nullptr) {
-        std::unordered_map<std::string_view, ShortName> prior;
-        prior.reserve(previous->size());
-        for (std::size_t i = 0; i < previous->size(); ++i) {
-            prior.emplace(previous->hostName(i), previous->entry(i).name);
-        }
+        // Both lists are in host-name order: one merge pairs the old names with the new.
+        std::size_t p = 0;
+        const auto retire = [&](std::size_t index) {
+            vanished.emplace(std::string(previous->hostName(index)), previous->entry(index).name);
+        };
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view host = s.hostName(i);
-            auto found = prior.find(host);
+            while (p < previous->size() && previous->hostName(p) < host) {
+                retire(p++);
+            }
             std::optional<ShortName> old;
-            if (found != prior.end()) {
-                old = found->second;
-                prior.erase(found);
-            } else if (auto owned =
-                           vanished.empty() ? vanished.end() : vanished.find(std::string(host));
+            if (p < previous->size() && previous->hostName(p) == host) {
+                old = previous->entry(p++).name;
+            } else if (auto owned = vanished.empty() ? vanished.end() : vanished.find(host);
                        owned != vanished.end()) {
                 old = owned->second;
                 vanished.erase(owned);
@@ -215,8 +221,8 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const DirectorySnapshot 
                 assigned[i] = true;
             }
         }
-        for (const auto &[host, name] : prior) {
-            vanished.emplace(std::string(host), name);
+        while (p < previous->size()) {
+            retire(p++);
         }
     }
     for (const auto &[host, name] : vanished) {
