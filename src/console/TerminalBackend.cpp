@@ -167,7 +167,7 @@ void installCrashHandlers() {
     stack.ss_size = CrashStack.size();
     sigaltstack(&stack, nullptr);
     for (const int s : CrashSignals) {
-        installHandler(s, onCrashSignal, SA_RESETHAND | SA_ONSTACK);
+        installHandler(s, onCrashSignal, static_cast<int>(SA_RESETHAND | SA_ONSTACK));
     }
     installHandler(SIGQUIT, onQuitSignal, 0);
 }
