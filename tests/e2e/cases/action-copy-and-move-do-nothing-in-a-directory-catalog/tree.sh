@@ -1,0 +1,2 @@
+mkdir -p WORK/SUB
+echo a > WORK/SUB/A.TXT

@@ -1,0 +1,3 @@
+mkdir -p WORK OUT
+echo alpha > WORK/A.TXT
+echo beta > WORK/B.TXT

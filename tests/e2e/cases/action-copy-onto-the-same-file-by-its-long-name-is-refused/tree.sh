@@ -1,0 +1,2 @@
+mkdir -p WORK
+echo precious notes > WORK/notes.backup

@@ -1,0 +1,2 @@
+mkdir -p WORK
+echo alpha > WORK/A.TXT

@@ -1,0 +1,2 @@
+mkdir -p WORK/EMPTY WORK/FULL
+echo alpha > WORK/FULL/A.TXT

@@ -1,0 +1,3 @@
+mkdir -p WORK
+echo alpha > WORK/A.TXT
+echo beta > WORK/B.TXT

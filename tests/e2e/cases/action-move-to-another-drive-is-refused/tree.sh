@@ -1,0 +1,2 @@
+mkdir -p WORK d
+echo moving > WORK/A.TXT
