@@ -152,6 +152,8 @@ HOST = host_index()
 BOUNDED = r"(?<![A-Za-z0-9])mutex(?![A-Za-z0-9])"
 print("tree: %s, runs per figure: %d, warm cache, median\n" % (tree, runs))
 subprocess.run(["grep", "-rl", "-w", "--include=*.c", "mutex", "."], capture_output=True)
+walk_only, _ = timed([korvex_binary, "--drive", "C:=" + tree, "--print", "--", "Y", "*.C"])
+print("the walk alone (no search string): korvex %.3f s\n" % walk_only)
 
 compare("mutex, whole word, exact case",
         korvex(menu_keys("mutex", "W", False, False)),
