@@ -92,10 +92,13 @@ def walk_expression(extra):
 
 
 def sums(text):
+    """Count and bytes of find's lines; a link to a file counts with the file's size, as
+    Korvex lists it (find prints the link's own)."""
     count = total = 0
     for line in text.splitlines():
+        size, _, path = line.split(" ", 2)
         count += 1
-        total += int(line.split(" ", 1)[0])
+        total += os.stat(path).st_size if os.path.islink(path) else int(size)
     return count, total
 
 
@@ -116,8 +119,9 @@ def timed(command, **kw):
     return statistics.median(samples), out.decode("utf-8", "replace")
 
 
-def peak_memory_kb(command):
-    run = subprocess.run(["/usr/bin/time", "-v"] + command, capture_output=True, check=True)
+def peak_memory_kb(command, cwd=None):
+    run = subprocess.run(["/usr/bin/time", "-v"] + command, capture_output=True, check=True,
+                         cwd=cwd)
     m = re.search(rb"Maximum resident set size \(kbytes\): (\d+)", run.stderr)
     return int(m.group(1))
 
@@ -165,7 +169,8 @@ for title, kcommand, extra in cases:
     print("  korvex peak memory %d KB" % peak_memory_kb(kcommand))
 
 # Memory must not grow with the tree: the same search over one subtree and the whole.
-small = peak_memory_kb(korvex_command(drive_root=os.path.join(tree, "fs")))
+small = peak_memory_kb(korvex_command(drive_root=os.path.join(tree, "fs")),
+                       cwd=os.path.join(tree, "fs"))
 whole = peak_memory_kb(korvex_command())
 print("\npeak memory: fs/ alone %d KB, whole tree %d KB (ratio %.2f, target flat)"
       % (small, whole, whole / small))
