@@ -58,7 +58,7 @@ public:
     }
     // The same, NUL-terminated, for the host's calls.
     const char *hostNameText(std::size_t index) const {
-        return names_.data() + entries_[index].nameOffset;
+        return &names_[entries_[index].nameOffset];
     }
 
     // The entry whose 8.3 name or alias is the key; a reserved name finds nothing.

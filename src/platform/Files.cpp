@@ -180,7 +180,8 @@ Status writeFile(DosHandle handle, std::span<const std::uint8_t> bytes) {
     forgetHostFacts();
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        const std::span<const std::uint8_t> rest = bytes.subspan(written);
+        const ssize_t count = write(fd, rest.data(), rest.size());
         if (count > 0) {
             written += static_cast<std::size_t>(count);
             continue;
