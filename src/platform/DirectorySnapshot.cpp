@@ -290,7 +290,8 @@ Result<std::shared_ptr<DirectorySnapshot>> SnapshotBuilder::read(int dirFd, cons
     const std::int64_t age =
         (static_cast<std::int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1'000'000'000 +
         (now.tv_nsec - info.st_mtim.tv_nsec);
-    s->racy_ = age < tick;
+    // A timestamp in the future changes to the present on the next change: not racy.
+    s->racy_ = age >= 0 && age < tick;
     return s;
 }
 

@@ -5,6 +5,7 @@
 // Korvex's exit handlers (they belong to the parent's terminal and --cwd-file).
 #include "platform/Launch.hpp"
 
+#include "platform/DirectorySearch.hpp"
 #include "platform/Drives.hpp"
 #include "platform/PathResolution.hpp"
 #include "platform/Process.hpp"
@@ -358,6 +359,8 @@ Status launchProgram(std::string_view programPath, std::string_view commandTail,
         if (errno != EINTR)
             break;
     }
+    // The program may have changed any file: searches must stat entries afresh.
+    forgetHostFacts();
     return Status::success();
 }
 
