@@ -1,0 +1,93 @@
+// The matcher in line mode over the viewer's buffer: one line is judged, a line that
+// runs on into the next block is followed there, and the buffer is left on the block
+// the scan started in.
+#include "search/PatternMatcher.hpp"
+#include "viewer/ViewBuffer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MemorySource final : public viewer::BlockSource {
+public:
+    explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+    platform::Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
+        const std::size_t n = std::min(buffer.size(), bytes_.size() - position_);
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), n, buffer.begin());
+        position_ += n;
+        return n;
+    }
+    platform::Status seekTo(std::uint64_t offset) override {
+        position_ = std::min<std::size_t>(offset, bytes_.size());
+        return platform::Status::success();
+    }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::string bytes_;
+    std::size_t position_ = 0;
+};
+
+struct ViewedText {
+    explicit ViewedText(std::string text)
+        : source(std::move(text)), storage(8192 + viewer::SpareBytes),
+          buffer(source, storage, 8192, source.size()) {
+        buffer.readNextBlock();
+    }
+    MemorySource source;
+    std::vector<std::uint8_t> storage;
+    viewer::ViewBuffer buffer;
+};
+
+search::PreparedPattern prepared(const char *text, menu::WordOption word, bool skipSpaces) {
+    menu::SearchPattern p;
+    menu::setText(p.text, text);
+    p.word = word;
+    p.skipSpaces = skipSpaces;
+    return search::preparePattern(p);
+}
+
+using menu::WordOption;
+using search::LineHit;
+
+TEST(LineMode, JudgesOnlyTheLineItStartsOn) {
+    ViewedText t("first line\nsecond holds the needle\nthird\n");
+    const auto needle = prepared("needle", WordOption::Contains, false);
+    EXPECT_EQ(search::scanLine(needle, t.buffer, 0), LineHit::NoHit);
+    EXPECT_EQ(search::scanLine(needle, t.buffer, 11), LineHit::Hit);
+    EXPECT_EQ(search::scanLine(needle, t.buffer, 35), LineHit::NoHit);
+}
+
+TEST(LineMode, SkipSpacesReportsTheLineWhereTheMatchBegins) {
+    ViewedText t("ends with John\nDoe begins this\nJo\nJohn Doe\n");
+    const auto john = prepared("John Doe", WordOption::Contains, true);
+    EXPECT_EQ(search::scanLine(john, t.buffer, 0), LineHit::Hit);
+    EXPECT_EQ(search::scanLine(john, t.buffer, 15), LineHit::NoHit);
+    // A line ending with the string's first letters, before a line that holds it.
+    EXPECT_EQ(search::scanLine(john, t.buffer, 31), LineHit::Hit);
+}
+
+TEST(LineMode, FollowsALineIntoTheNextBlockAndPutsTheBlockBack) {
+    std::string text;
+    while (text.size() < 8150)
+        text += "filler line\n";
+    const std::size_t lastLine = text.size();
+    text += std::string(8192 - lastLine - 3, 'x') + " a needle\nnext\n";
+    ViewedText t(text);
+    const auto needle = prepared("needle", WordOption::Word, false);
+    EXPECT_EQ(search::scanLine(needle, t.buffer, lastLine), LineHit::Hit);
+    EXPECT_EQ(t.buffer.blockNumber(), 1u);
+    EXPECT_EQ(search::scanLine(needle, t.buffer, 0), LineHit::NoHit);
+}
+
+TEST(LineMode, EndMarkEndsTheText) {
+    ViewedText t("before\x1A needle\n");
+    EXPECT_EQ(search::scanLine(prepared("needle", WordOption::Contains, false), t.buffer, 0),
+              LineHit::NoHit);
+}
+
+} // namespace
