@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-KORVEX = sys.argv[1]
+KORVEX = os.path.abspath(sys.argv[1])
 
 RECORDER = """#!/bin/sh
 for a in "$@"; do printf '%s\\0' "$a"; done > "$KORVEX_RECORD"
