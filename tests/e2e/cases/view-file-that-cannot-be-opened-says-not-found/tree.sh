@@ -1,0 +1,2 @@
+# A FIFO is listed but cannot be opened for its content.
+mkfifo PIPE.TXT
