@@ -23,9 +23,9 @@ constexpr std::uint8_t EndOfPage = 13;
 constexpr int PageLines = 24;
 
 constexpr std::string_view NoFilesMessage = "No files found";
+// One row of 79 characters, so that no word is cut by the wrap at column 80.
 constexpr std::string_view DocumentationMissingMessage =
-    "Could not find Korvex.DOC on this drive. Start Korvex from the drive and directory "
-    "that hold it.";
+    "Could not find Korvex.DOC on this drive. Start Korvex where Korvex.DOC is kept.";
 
 // Writes one character at the painter's position and advances as a message does: from
 // column 79 the next character goes to column 0 of the next row.

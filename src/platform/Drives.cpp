@@ -341,12 +341,16 @@ std::optional<DriveMapping> parseDriveOption(std::string_view text) {
     return DriveMapping{letter, path};
 }
 
-Status locateStartDirectory() {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) == nullptr) {
-        return DosError::InvalidDrive;
-    }
-    const std::string cwd(buffer);
+namespace {
+
+struct LocatedDirectory {
+    DriveNumber drive;
+    DirectoryLocation location;
+};
+
+// The mapped drive whose root is the longest prefix of an absolute host directory, and
+// the directory below that root by its host and 8.3 names.
+Result<LocatedDirectory> locateHostDirectory(const std::string &hostDirectory) {
     DriveTable &t = table();
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < DriveCount; ++i) {
@@ -355,9 +359,10 @@ Status locateStartDirectory() {
             continue;
         }
         const std::string &root = state.root;
-        const bool holds = root == "/" || cwd == root ||
-                           (cwd.size() > root.size() && cwd.compare(0, root.size(), root) == 0 &&
-                            cwd[root.size()] == '/');
+        const bool holds =
+            root == "/" || hostDirectory == root ||
+            (hostDirectory.size() > root.size() &&
+             hostDirectory.compare(0, root.size(), root) == 0 && hostDirectory[root.size()] == '/');
         if (holds && (!best || root.size() > t.drives[*best].root.size())) {
             best = i;
         }
@@ -367,7 +372,7 @@ Status locateStartDirectory() {
     }
     const DriveNumber drive{static_cast<int>(*best)};
     DirectoryLocation location;
-    std::string_view rest = std::string_view(cwd).substr(t.drives[*best].root.size());
+    std::string_view rest = std::string_view(hostDirectory).substr(t.drives[*best].root.size());
     while (!rest.empty()) {
         while (!rest.empty() && rest.front() == '/') {
             rest.remove_prefix(1);
@@ -390,9 +395,52 @@ Status locateStartDirectory() {
     if (dosFormOf(location).size() > DirectoryPathLimit) {
         return DosError::PathNotFound;
     }
-    t.current = drive;
-    stateOf(drive).current = std::move(location);
+    return LocatedDirectory{drive, std::move(location)};
+}
+
+} // namespace
+
+Status locateStartDirectory() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr) {
+        return DosError::InvalidDrive;
+    }
+    auto located = locateHostDirectory(std::string(buffer));
+    if (!located) {
+        return located.error();
+    }
+    table().current = located->drive;
+    stateOf(located->drive).current = std::move(located->location);
     return Status::success();
+}
+
+std::optional<std::string> dosPathOfHostFile(std::string_view hostFilePath) {
+    const std::size_t slash = hostFilePath.rfind('/');
+    if (slash == std::string_view::npos || slash + 1 == hostFilePath.size()) {
+        return std::nullopt;
+    }
+    const std::string directory(slash == 0 ? std::string_view("/") : hostFilePath.substr(0, slash));
+    const std::string_view name = hostFilePath.substr(slash + 1);
+    auto located = locateHostDirectory(directory);
+    if (!located) {
+        return std::nullopt;
+    }
+    const auto snapshot = snapshotOf(hostPathOf(located->drive, located->location));
+    if (!snapshot) {
+        return std::nullopt;
+    }
+    const auto index = (*snapshot)->findHostName(name);
+    if (!index) {
+        return std::nullopt;
+    }
+    std::string dosPath{located->drive.letter(), ':', '\\'};
+    const std::string below = dosFormOf(located->location);
+    if (!below.empty()) {
+        dosPath += below;
+        dosPath += '\\';
+    }
+    dosPath += (*snapshot)->entry(*index).name.view();
+    return dosPath;
 }
 
 DriveNumber currentDrive() {

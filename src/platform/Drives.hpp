@@ -36,6 +36,11 @@ std::optional<DriveMapping> parseDriveOption(std::string_view text);
 // directory. Fails when no drive holds the working directory.
 Status locateStartDirectory();
 
+// The DOS path ("C:\KORVEX\KORVEX.DOC") under which an existing host file appears on
+// the mapped drive whose root holds it most closely; nullopt when no drive holds it,
+// a directory on the way is deeper than a DOS path allows, or the file is missing.
+std::optional<std::string> dosPathOfHostFile(std::string_view hostFilePath);
+
 DriveNumber currentDrive();
 // Selecting an unmapped letter leaves the current drive unchanged; callers read the
 // current drive back, as on DOS, or look at the answer.

@@ -19,6 +19,10 @@ enum class SeekOrigin { Start, Current, End };
 // Only regular files can be opened: anything else (FIFO, device) fails with 5 at
 // once and never blocks.
 Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode);
+// Opens one of Korvex's own installed files (its manual) for reading by its host path,
+// for an installation directory that no drive maps. The same rules as openFile: only a
+// regular file, never blocking.
+Result<DosHandle> openInstalledFile(std::string_view hostPath);
 // Creates or truncates; attribute 0 is a normal file, ReadOnly makes it read-only.
 Result<DosHandle> createFile(std::string_view dosPath, std::uint8_t attribute = 0);
 // Fails with 80 when the name exists.

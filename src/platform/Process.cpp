@@ -5,6 +5,7 @@
 
 #include "platform/Drives.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -94,6 +95,20 @@ const std::vector<std::string> &environment() {
         buildEnvironment();
     }
     return state().environment;
+}
+
+std::string installationDirectory() {
+    std::array<char, 4096> buffer{};
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) {
+        return {};
+    }
+    const std::string program(buffer.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    return slash == 0 ? std::string("/") : program.substr(0, slash);
 }
 
 std::string environmentValue(std::string_view name) {

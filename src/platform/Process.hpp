@@ -28,6 +28,10 @@ void setComspec(std::string dosPath);
 // The value of NAME, or empty.
 std::string environmentValue(std::string_view name);
 
+// The host directory that holds Korvex's own program file (and the manual installed
+// beside it), from /proc/self/exe; "" when the system does not say.
+std::string installationDirectory();
+
 // Where ending the process writes the host path of the current directory of the
 // current drive ("" for none).
 void setCwdFile(std::string path);

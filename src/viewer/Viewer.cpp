@@ -588,23 +588,8 @@ bool isDocumentationName(std::string_view path) {
     return true;
 }
 
-} // namespace
-
-void viewFile(std::string_view fileName, std::string_view dosPath) {
-    Screen::setCursorShape(console::CursorShape::Hidden);
-    auto opened = platform::openFile(dosPath, platform::OpenMode::Read);
-    if (!opened) {
-        Screen::clear(console::ClearForm::Catalog);
-        if (isDocumentationName(fileName)) {
-            console::DocumentationNotFound = true;
-            return;
-        }
-        Screen::writeMessage(dosPath);
-        Screen::writeMessage(" Not Found");
-        (void)console::Keyboard::read();
-        return;
-    }
-    const platform::DosHandle handle = *opened;
+// The view of an opened file, which it closes.
+void viewOpened(std::string_view fileName, platform::DosHandle handle) {
     const std::size_t blockSize = console::ViewerBlockSize;
     auto memory = platform::allocateParagraphs((blockSize + SpareBytes + 15) / 16);
     if (!memory) {
@@ -622,6 +607,36 @@ void viewFile(std::string_view fileName, std::string_view dosPath) {
             ViewerScreen(buffer, fileName).run();
     }
     (void)platform::closeFile(handle);
+}
+
+} // namespace
+
+void viewFile(std::string_view fileName, std::string_view dosPath) {
+    Screen::setCursorShape(console::CursorShape::Hidden);
+    auto opened = platform::openFile(dosPath, platform::OpenMode::Read);
+    if (!opened) {
+        Screen::clear(console::ClearForm::Catalog);
+        if (isDocumentationName(fileName)) {
+            console::DocumentationNotFound = true;
+            return;
+        }
+        Screen::writeMessage(dosPath);
+        Screen::writeMessage(" Not Found");
+        (void)console::Keyboard::read();
+        return;
+    }
+    viewOpened(fileName, *opened);
+}
+
+bool viewInstalledFile(std::string_view fileName, std::string_view hostPath) {
+    Screen::setCursorShape(console::CursorShape::Hidden);
+    auto opened = platform::openInstalledFile(hostPath);
+    if (!opened) {
+        Screen::clear(console::ClearForm::Catalog);
+        return false;
+    }
+    viewOpened(fileName, *opened);
+    return true;
 }
 
 } // namespace viewer

@@ -9,5 +9,9 @@ namespace viewer {
 // the file holds data (WrapLines as the caller set it), then closes the file and
 // releases the buffer. Returns when the user leaves the viewer.
 void viewFile(std::string_view fileName, std::string_view dosPath);
+// The same for one of Korvex's own installed files (the manual) in a directory that no
+// drive maps, by its host path. A file that cannot be opened shows nothing and answers
+// false.
+bool viewInstalledFile(std::string_view fileName, std::string_view hostPath);
 
 } // namespace viewer
