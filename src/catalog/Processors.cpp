@@ -165,8 +165,9 @@ void showProcessors() {
 
 void setUpProcessor() {
     console::Screen::attribute = console::MenuColours.normal;
+    // Up to the menu frame's right edge, which stays.
     console::Screen::setCursor(SetUpRow, Column{3});
-    console::Screen::putChars(' ', 77);
+    console::Screen::putChars(' ', 76);
     std::string prompt = "Edit Number _  Processor ";
     prompt.append(console::ProcessorWidth, '_');
     console::Screen::attribute = console::MenuColours.highlight;
