@@ -585,6 +585,8 @@ void TerminalBackend::waitForInput(std::chrono::milliseconds limit) {
     const int ready = poll(fds.data(), fds.size(), ms);
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
         drainWakePipe();
+        // Should curses not have seen the resize itself, this makes it report one.
+        adoptTerminalSize();
     }
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
         (fds[0].revents & POLLIN) == 0) {
