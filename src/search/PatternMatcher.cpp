@@ -73,73 +73,121 @@ bool passesWordOption(menu::WordOption word, int before, int after) {
 }
 
 #if defined(__SSE2__)
-// The bits of a 16-bit mask, without a library call on machines built for plain SSE2.
-int countBits(unsigned bits) {
-    bits = bits - ((bits >> 1) & 0x5555u);
-    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
-    bits = (bits + (bits >> 4)) & 0x0F0Fu;
-    return static_cast<int>((bits + (bits >> 8)) & 0x1Fu);
+// The bits of a mask, without a library call on machines built for plain SSE2.
+int countBits(std::uint64_t bits) {
+    bits = bits - ((bits >> 1) & 0x5555555555555555ull);
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
 }
 
-// Passes over bytes that cannot start a match or end the block, sixteen at a time,
-// keeping `counter` as the byte-by-byte rules would. Without skip spaces a first
-// pattern character that is not followed by the second counts as an ordinary byte: its
-// attempt would fail on the very next position, where the scan resumes anyway. Stops
-// at the first byte that needs a judgement of its own, or answers NotText.
-bool skipQuietRun(const PreparedPattern &p, const Comparer &cmp, std::span<const std::uint8_t> data,
-                  std::size_t end, std::size_t &pos, int &counter) {
-    const __m128i low7 = _mm_set1_epi8(0x7F);
-    const __m128i lineFeed = _mm_set1_epi8(LineFeed);
-    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
-    const __m128i firstMask = _mm_set1_epi8(static_cast<char>(cmp.firstMask));
-    const __m128i first = _mm_set1_epi8(static_cast<char>(cmp.first));
-    const bool pairs = !p.skipSpaces && p.length >= 2;
-    // A superset of the case rule for the second character: bit 5 is ignored outright.
-    const std::uint8_t secondMask = p.ignoreCase ? 0x5F : 0x7F;
-    const __m128i secondMaskV = _mm_set1_epi8(static_cast<char>(secondMask));
-    const __m128i second = _mm_set1_epi8(static_cast<char>(p.bytes[1] & secondMask));
-    const __m128i blank = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    while (pos + 16 <= end) {
+// The masks of sixteen bytes: positions that need a judgement of their own (Ctrl-Z,
+// a possible start of a match), line feeds, and blanks or tabs under skip spaces.
+struct ChunkMasks {
+    std::uint64_t stops = 0;
+    std::uint64_t feeds = 0;
+    std::uint64_t skips = 0;
+};
+
+class QuietScanner {
+public:
+    QuietScanner(const PreparedPattern &p, const Comparer &cmp)
+        : low7_(_mm_set1_epi8(0x7F)), lineFeed_(_mm_set1_epi8(LineFeed)),
+          ctrlZ_(_mm_set1_epi8(CtrlZ)), firstMask_(_mm_set1_epi8(static_cast<char>(cmp.firstMask))),
+          first_(_mm_set1_epi8(static_cast<char>(cmp.first))),
+          // A superset of the case rule for the second character: bit 5 ignored outright.
+          secondMask_(_mm_set1_epi8(static_cast<char>(p.ignoreCase ? 0x5F : 0x7F))),
+          second_(_mm_set1_epi8(static_cast<char>(p.bytes[1] & (p.ignoreCase ? 0x5F : 0x7F)))),
+          blank_(_mm_set1_epi8(' ')), tab_(_mm_set1_epi8('\t')),
+          pairs_(!p.skipSpaces && p.length >= 2), skipSpaces_(p.skipSpaces) {}
+
+    void addChunk(std::span<const std::uint8_t> data, std::size_t pos, int shift,
+                  ChunkMasks &masks) const {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[pos]));
-        const __m128i t7 = _mm_and_si128(v, low7);
-        __m128i starts = _mm_cmpeq_epi8(_mm_and_si128(v, firstMask), first);
-        if (pairs && pos + 17 <= data.size()) {
+        const __m128i t7 = _mm_and_si128(v, low7_);
+        __m128i starts = _mm_cmpeq_epi8(_mm_and_si128(v, firstMask_), first_);
+        if (pairs_ && pos + 17 <= data.size()) {
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[pos + 1]));
             starts =
-                _mm_and_si128(starts, _mm_cmpeq_epi8(_mm_and_si128(next, secondMaskV), second));
+                _mm_and_si128(starts, _mm_cmpeq_epi8(_mm_and_si128(next, secondMask_), second_));
         }
-        const auto stops = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, ctrlZ), starts)));
-        const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(t7, lineFeed)));
-        unsigned skips = 0;
-        if (p.skipSpaces)
-            skips = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(t7, blank), _mm_cmpeq_epi8(t7, tab))));
-        const int quiet = stops == 0 ? 16 : __builtin_ctz(stops);
-        const unsigned range = quiet == 16 ? 0xFFFFu : ((1u << quiet) - 1);
-        const unsigned feedsIn = feeds & range;
-        const unsigned skipsIn = skips & range;
-        if (feedsIn == 0) {
-            const int next = counter + 2 * quiet - countBits(skipsIn);
-            if (next >= NotTextLimit - 32)
-                return true; // near the limit: judged byte by byte
-            counter = next;
-        } else {
-            const int firstFeed = __builtin_ctz(feedsIn);
-            const unsigned upToFeed = (2u << firstFeed) - 1;
-            const int atFeed = counter + 2 * (firstFeed + 1) - countBits(skipsIn & upToFeed);
-            if (atFeed >= NotTextLimit) {
-                counter = atFeed;
-                return false;
-            }
-            const int lastFeed = 31 - __builtin_clz(feedsIn);
-            const unsigned afterFeed = skipsIn & ~((2u << lastFeed) - 1);
-            counter = 2 * (quiet - 1 - lastFeed) - countBits(afterFeed);
-        }
-        pos += static_cast<std::size_t>(quiet);
-        if (quiet < 16)
+        masks.stops |= bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, ctrlZ_), starts)) << shift;
+        masks.feeds |= bitsOf(_mm_cmpeq_epi8(t7, lineFeed_)) << shift;
+        if (skipSpaces_)
+            masks.skips |=
+                bitsOf(_mm_or_si128(_mm_cmpeq_epi8(t7, blank_), _mm_cmpeq_epi8(t7, tab_))) << shift;
+    }
+
+private:
+    static std::uint64_t bitsOf(__m128i v) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+    }
+    __m128i low7_, lineFeed_, ctrlZ_, firstMask_, first_, secondMask_, second_, blank_, tab_;
+    bool pairs_;
+    bool skipSpaces_;
+};
+
+enum class RunEnd { Continue, Judge, NearLimit, NotText };
+
+// Moves over the quiet bytes of a run of `width` bytes, keeping `counter` as the
+// byte-by-byte rules would: the first line feed is where the count can reach its limit,
+// and after the last one the count starts again.
+RunEnd applyRun(const ChunkMasks &m, int width, std::size_t &pos, int &counter) {
+    const int quiet = m.stops == 0 ? width : __builtin_ctzll(m.stops);
+    const std::uint64_t range = quiet == 64 ? ~0ull : ((1ull << quiet) - 1);
+    const std::uint64_t feeds = m.feeds & range;
+    const std::uint64_t skips = m.skips & range;
+    if (feeds == 0) {
+        const int next = counter + 2 * quiet - countBits(skips);
+        if (next >= NotTextLimit - 2 * width)
+            return RunEnd::NearLimit;
+        counter = next;
+    } else {
+        const int firstFeed = __builtin_ctzll(feeds);
+        const std::uint64_t upToFeed = firstFeed == 63 ? ~0ull : ((2ull << firstFeed) - 1);
+        const int atFeed = counter + 2 * (firstFeed + 1) - countBits(skips & upToFeed);
+        if (atFeed >= NotTextLimit)
+            return RunEnd::NotText;
+        const int lastFeed = 63 - __builtin_clzll(feeds);
+        const std::uint64_t afterFeed = lastFeed == 63 ? 0 : skips & ~((2ull << lastFeed) - 1);
+        counter = 2 * (quiet - 1 - lastFeed) - countBits(afterFeed);
+    }
+    pos += static_cast<std::size_t>(quiet);
+    return quiet < width ? RunEnd::Judge : RunEnd::Continue;
+}
+
+// Passes over bytes that cannot start a match or end the block, 64 and then 16 at a
+// time. Without skip spaces a first pattern character that is not followed by the
+// second counts as an ordinary byte: its attempt would fail on the very next position,
+// where the scan resumes anyway. Stops at the first byte that needs a judgement of its
+// own, or answers NotText (false).
+bool skipQuietRun(const PreparedPattern &p, const Comparer &cmp, std::span<const std::uint8_t> data,
+                  std::size_t end, std::size_t &pos, int &counter) {
+    const QuietScanner scanner(p, cmp);
+    while (pos + 64 <= end) {
+        ChunkMasks masks;
+        for (int k = 0; k < 4; ++k)
+            scanner.addChunk(data, pos + static_cast<std::size_t>(16 * k), 16 * k, masks);
+        const RunEnd run = applyRun(masks, 64, pos, counter);
+        if (run == RunEnd::NotText)
+            return false;
+        if (run == RunEnd::Judge)
             return true;
+        if (run == RunEnd::NearLimit)
+            break;
+    }
+    while (pos + 16 <= end) {
+        ChunkMasks masks;
+        scanner.addChunk(data, pos, 0, masks);
+        switch (applyRun(masks, 16, pos, counter)) {
+        case RunEnd::NotText:
+            return false;
+        case RunEnd::Judge:
+        case RunEnd::NearLimit:
+            return true;
+        case RunEnd::Continue:
+            break;
+        }
     }
     return true;
 }

@@ -1,0 +1,148 @@
+// The block matcher's sixteen- and sixty-four-byte skipping against a byte-by-byte
+// reading of the same rules, over random texts from a small alphabet (so that starts
+// of matches, line feeds, blanks, tabs, Ctrl-Z and high-bit bytes are frequent) and
+// long lines near the not-text limit.
+#include "search/PatternMatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using search::ScanOutcome;
+
+bool wordCharacter(int c) {
+    c &= 0x7F;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// One block, one byte at a time, as the rules read.
+ScanOutcome referenceScan(const search::PreparedPattern &p, const std::vector<std::uint8_t> &d,
+                          std::size_t start, std::size_t end) {
+    auto t7 = [&](std::size_t i) { return static_cast<std::uint8_t>(d[i] & 0x7F); };
+    auto later = [&](std::size_t i, std::uint8_t pc) {
+        std::uint8_t t = t7(i);
+        if (p.ignoreCase && t >= 0x41)
+            t &= 0xDF;
+        return t == pc;
+    };
+    auto firstMatches = [&](std::size_t i) {
+        std::uint8_t t = t7(i);
+        if (p.ignoreCase && p.bytes[0] >= 0x41)
+            t &= 0xDF;
+        return t == p.bytes[0];
+    };
+    int counter = 0;
+    std::size_t pos = start;
+    while (pos < end) {
+        if (d[pos] == 0x1A)
+            return ScanOutcome::NoHit;
+        if (p.skipSpaces && (t7(pos) == ' ' || t7(pos) == '\t')) {
+            ++counter;
+            ++pos;
+            continue;
+        }
+        counter += 2;
+        if (counter >= 2000)
+            return ScanOutcome::NotText;
+        if (t7(pos) == '\n') {
+            counter = 0;
+            ++pos;
+            continue;
+        }
+        if (!firstMatches(pos)) {
+            ++pos;
+            continue;
+        }
+        std::size_t q = pos + 1, k = 1;
+        while (k < p.length) {
+            if (q >= d.size())
+                return ScanOutcome::NoHit;
+            const std::uint8_t t = t7(q);
+            if (p.skipSpaces && (t == ' ' || t == '\t' || t == '\r' || t == '\n')) {
+                if (t == '\n')
+                    counter = 0;
+                ++q;
+                continue;
+            }
+            if (!later(q, p.bytes[k]))
+                break;
+            ++k;
+            ++q;
+        }
+        if (k == p.length) {
+            const bool starts = pos == 0 || !wordCharacter(d[pos - 1]);
+            const bool ends = q >= d.size() || !wordCharacter(d[q]);
+            bool pass = true;
+            if (p.word == menu::WordOption::Start || p.word == menu::WordOption::Word)
+                pass = pass && starts;
+            if (p.word == menu::WordOption::End || p.word == menu::WordOption::Word)
+                pass = pass && ends;
+            if (pass)
+                return ScanOutcome::Hit;
+        }
+        pos = q;
+    }
+    return ScanOutcome::NoHit;
+}
+
+TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
+    std::mt19937 random(20261222);
+    const std::string alphabet = "abAB  \t\n\r.x_\xE1\xC2\x8A"
+                                 "0";
+    const std::vector<const char *> patterns = {"ab", "aB a", "b", "abba", "a b", "xx", "0a"};
+    const std::vector<menu::WordOption> words = {menu::WordOption::Contains, menu::WordOption::Word,
+                                                 menu::WordOption::Start, menu::WordOption::End};
+    for (int round = 0; round < 3000; ++round) {
+        // Mostly short lines; some rounds with long runs that approach the limit.
+        const bool longLines = round % 4 == 0;
+        std::vector<std::uint8_t> text(2048 + random() % 2048);
+        for (auto &c : text) {
+            if (longLines && random() % (round % 8 == 0 ? 64 : 8) != 0)
+                c = 'q';
+            else
+                c = static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
+        }
+        if (round % 5 == 0)
+            text[random() % text.size()] = 0x1A; // a Ctrl-Z somewhere
+        menu::SearchPattern pattern;
+        menu::setText(pattern.text, patterns[random() % patterns.size()]);
+        pattern.word = words[random() % words.size()];
+        pattern.ignoreCase = random() % 2 == 0;
+        pattern.skipSpaces = random() % 2 == 0;
+        const auto prepared = search::preparePattern(pattern);
+        const search::BlockView view{text, 0, 2048, -1, search::MoreData::None};
+        ASSERT_EQ(search::scanBlock(prepared, view), referenceScan(prepared, text, 0, 2048))
+            << "round " << round << " pattern " << menu::textOf(pattern.text);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The 1,000th character since a line feed ends the scan, whichever of the skipping
+// widths that line feed and that character fall in.
+TEST(FastPath, NotTextLimitIsExactAtEveryAlignment) {
+    menu::SearchPattern pattern;
+    menu::setText(pattern.text, "and");
+    const auto prepared = search::preparePattern(pattern);
+    auto scan = [&](const std::string &s) {
+        const std::vector<std::uint8_t> text(s.begin(), s.end());
+        return search::scanBlock(prepared, {text, 0, text.size(), -1, search::MoreData::None});
+    };
+    for (std::size_t shift = 0; shift < 130; ++shift) {
+        const std::string lead = std::string(shift, 'y') + "\n";
+        // The line feed as the 999th and the 1,000th character of its line.
+        EXPECT_EQ(scan(lead + std::string(998, 'x') + "\nand"), ScanOutcome::Hit) << shift;
+        EXPECT_EQ(scan(lead + std::string(999, 'x') + "\nand"), ScanOutcome::NotText) << shift;
+        // The string's first character as the 999th and the 1,000th.
+        EXPECT_EQ(scan(lead + std::string(998, 'x') + "and"), ScanOutcome::Hit) << shift;
+        EXPECT_EQ(scan(lead + std::string(999, 'x') + "and"), ScanOutcome::NotText) << shift;
+    }
+}
+
+} // namespace
