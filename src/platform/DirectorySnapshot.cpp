@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <list>
 #include <numeric>
 #include <string_view>
 #include <sys/stat.h>
@@ -80,23 +81,55 @@ EntryKind kindOf(unsigned char type) {
     }
 }
 
-// The host names of files that vanished, with the 8.3 names they had: those names stay
-// reserved, and a file that comes back under its old host name gets its old name back.
-struct HostNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-        return std::hash<std::string_view>{}(name);
+// Host names are remembered by a 64-bit hash of their bytes once their directory's
+// snapshot is let go: enough to know a name again, at a fraction of its size.
+std::uint64_t hostKey(std::string_view hostName) {
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    for (char c : hostName) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001B3ULL;
     }
+    return h ^ (h >> 32);
+}
+
+// The names of files that vanished: those names stay reserved, and a file that comes
+// back under its old host name gets its old name back.
+using VanishedNames = std::unordered_map<std::uint64_t, ShortName>;
+
+// The names a let-go snapshot had given, sorted by host key. Upper-case 8.3 host names
+// that held their own name are left out: nothing can take that name from them.
+struct LedgerEntry {
+    std::uint64_t key = 0;
+    ShortName name;
 };
-using VanishedNames = std::unordered_map<std::string, ShortName, HostNameHash, std::equal_to<>>;
+
+// What a directory's new snapshot must honour: the names given before.
+struct NameHistory {
+    const DirectorySnapshot *previous = nullptr;
+    const std::vector<LedgerEntry> *ledger = nullptr;
+    VanishedNames *vanished = nullptr;
+};
 
 struct CachedDirectory {
-    std::shared_ptr<DirectorySnapshot> snapshot;
+    std::shared_ptr<DirectorySnapshot> snapshot; // null once let go
+    std::vector<LedgerEntry> ledger;
     VanishedNames vanished;
+    std::list<CachedDirectory *>::iterator recent;
+    bool listed = false;
 };
 
-std::unordered_map<std::string, CachedDirectory> &snapshotCache() {
-    static std::unordered_map<std::string, CachedDirectory> cache;
+// Snapshots are kept for the directories used most recently; the others keep only
+// their ledger, so memory follows the directories in use, not every one ever visited.
+constexpr std::size_t KeptSnapshots = 64;
+
+struct SnapshotCache {
+    std::unordered_map<std::string, CachedDirectory> directories;
+    std::list<CachedDirectory *> recent; // most recent first
+    std::size_t kept = 0;
+};
+
+SnapshotCache &snapshotCache() {
+    static SnapshotCache cache;
     return cache;
 }
 
@@ -106,15 +139,14 @@ std::unordered_map<std::string, CachedDirectory> &snapshotCache() {
 class SnapshotBuilder {
 public:
     static Result<std::shared_ptr<DirectorySnapshot>> read(int dirFd, const struct stat &info,
-                                                           const DirectorySnapshot *previous,
-                                                           VanishedNames &vanished);
+                                                           const NameHistory &history);
+    static std::vector<LedgerEntry> ledgerOf(const DirectorySnapshot &s);
     static bool isFresh(const DirectorySnapshot &s, const struct stat &info);
     static void markStale(DirectorySnapshot &s) { s.racy_ = true; }
 
 private:
     static Status readNames(int dirFd, DirectorySnapshot &s);
-    static void assignNames(DirectorySnapshot &s, const DirectorySnapshot *previous,
-                            VanishedNames &vanished);
+    static void assignNames(DirectorySnapshot &s, const NameHistory &history);
     static std::optional<std::uint32_t> lookup(const DirectorySnapshot &s, const ShortName &key);
     static void insert(DirectorySnapshot &s, const ShortName &key, std::uint32_t value);
     static void reserve(DirectorySnapshot &s, const ShortName &name);
@@ -187,12 +219,28 @@ Status SnapshotBuilder::readNames(int dirFd, DirectorySnapshot &s) {
     return Status::success();
 }
 
-void SnapshotBuilder::assignNames(DirectorySnapshot &s, const DirectorySnapshot *previous,
-                                  VanishedNames &vanished) {
+void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &history) {
+    const DirectorySnapshot *previous = history.previous;
+    VanishedNames &vanished = *history.vanished;
     const std::size_t count = s.entries_.size();
-    const std::size_t carried = (previous ? previous->size() : 0) + vanished.size();
+    const std::size_t carried = (previous ? previous->size() : 0) +
+                                (history.ledger ? history.ledger->size() : 0) + vanished.size();
     s.shortSlots_.assign(tableSizeFor(count + carried), EmptySlot);
     std::vector<bool> assigned(count, false);
+    const auto pin = [&](std::size_t i, const ShortName &name) {
+        s.entries_[i].name = name;
+        insert(s, name, static_cast<std::uint32_t>(i));
+        assigned[i] = true;
+    };
+    const auto reclaim = [&](std::size_t i) {
+        if (vanished.empty()) {
+            return;
+        }
+        if (auto owned = vanished.find(hostKey(s.hostName(i))); owned != vanished.end()) {
+            pin(i, owned->second);
+            vanished.erase(owned);
+        }
+    };
 
     // Names given before keep naming the same host name; names of vanished host names
     // stay reserved.
@@ -200,29 +248,41 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const DirectorySnapshot 
         // Both lists are in host-name order: one merge pairs the old names with the new.
         std::size_t p = 0;
         const auto retire = [&](std::size_t index) {
-            vanished.emplace(std::string(previous->hostName(index)), previous->entry(index).name);
+            vanished.emplace(hostKey(previous->hostName(index)), previous->entry(index).name);
         };
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view host = s.hostName(i);
             while (p < previous->size() && previous->hostName(p) < host) {
                 retire(p++);
             }
-            std::optional<ShortName> old;
             if (p < previous->size() && previous->hostName(p) == host) {
-                old = previous->entry(p++).name;
-            } else if (auto owned = vanished.empty() ? vanished.end() : vanished.find(host);
-                       owned != vanished.end()) {
-                old = owned->second;
-                vanished.erase(owned);
-            }
-            if (old) {
-                s.entries_[i].name = *old;
-                insert(s, *old, static_cast<std::uint32_t>(i));
-                assigned[i] = true;
+                pin(i, previous->entry(p++).name);
+            } else {
+                reclaim(i);
             }
         }
         while (p < previous->size()) {
             retire(p++);
+        }
+    } else if (history.ledger != nullptr && !history.ledger->empty()) {
+        const std::vector<LedgerEntry> &ledger = *history.ledger;
+        std::vector<bool> matched(ledger.size(), false);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t key = hostKey(s.hostName(i));
+            auto it = std::lower_bound(
+                ledger.begin(), ledger.end(), key,
+                [](const LedgerEntry &e, std::uint64_t wanted) { return e.key < wanted; });
+            if (it != ledger.end() && it->key == key) {
+                pin(i, it->name);
+                matched[static_cast<std::size_t>(it - ledger.begin())] = true;
+            } else {
+                reclaim(i);
+            }
+        }
+        for (std::size_t l = 0; l < ledger.size(); ++l) {
+            if (!matched[l]) {
+                vanished.emplace(ledger[l].key, ledger[l].name);
+            }
         }
     }
     for (const auto &[host, name] : vanished) {
@@ -269,13 +329,12 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const DirectorySnapshot 
 }
 
 Result<std::shared_ptr<DirectorySnapshot>> SnapshotBuilder::read(int dirFd, const struct stat &info,
-                                                                 const DirectorySnapshot *previous,
-                                                                 VanishedNames &vanished) {
+                                                                 const NameHistory &history) {
     auto s = std::make_shared<DirectorySnapshot>();
     if (const Status status = readNames(dirFd, *s); !status) {
         return status.error();
     }
-    assignNames(*s, previous, vanished);
+    assignNames(*s, history);
     s->device_ = info.st_dev;
     s->inode_ = info.st_ino;
     s->modifiedSeconds_ = info.st_mtim.tv_sec;
@@ -293,6 +352,20 @@ Result<std::shared_ptr<DirectorySnapshot>> SnapshotBuilder::read(int dirFd, cons
     // A timestamp in the future changes to the present on the next change: not racy.
     s->racy_ = age >= 0 && age < tick;
     return s;
+}
+
+std::vector<LedgerEntry> SnapshotBuilder::ledgerOf(const DirectorySnapshot &s) {
+    std::vector<LedgerEntry> ledger;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const std::string_view host = s.hostName(i);
+        if (s.entries_[i].name.view() != host) { // not an upper-case name holding itself
+            ledger.push_back({hostKey(host), s.entries_[i].name});
+        }
+    }
+    std::sort(ledger.begin(), ledger.end(),
+              [](const LedgerEntry &a, const LedgerEntry &b) { return a.key < b.key; });
+    ledger.shrink_to_fit();
+    return ledger;
 }
 
 bool SnapshotBuilder::isFresh(const DirectorySnapshot &s, const struct stat &info) {
@@ -376,20 +449,56 @@ std::optional<std::size_t> DirectorySnapshot::findHostName(std::string_view name
     return static_cast<std::size_t>(it - entries_.begin());
 }
 
+namespace {
+
+// Marks the directory as the most recently used one and lets go of the snapshots of
+// the least recently used directories beyond the kept number. A snapshot that a search
+// still holds is not let go (the walk's open levels).
+void touch(SnapshotCache &cache, CachedDirectory &used) {
+    if (used.listed) {
+        cache.recent.splice(cache.recent.begin(), cache.recent, used.recent);
+    } else {
+        cache.recent.push_front(&used);
+        used.recent = cache.recent.begin();
+        used.listed = true;
+    }
+    for (auto it = std::prev(cache.recent.end());
+         cache.kept > KeptSnapshots && it != cache.recent.begin();) {
+        CachedDirectory &old = **it;
+        const auto before = std::prev(it);
+        if (old.snapshot && old.snapshot.use_count() == 1) {
+            old.ledger = SnapshotBuilder::ledgerOf(*old.snapshot);
+            old.snapshot.reset();
+            --cache.kept;
+            cache.recent.erase(it);
+            old.listed = false;
+        }
+        it = before;
+    }
+}
+
+} // namespace
+
 Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) {
     struct stat info {};
     if (fstat(dirFd, &info) != 0) {
         return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
     }
-    CachedDirectory &cached = snapshotCache()[hostDirectory];
-    if (cached.snapshot && SnapshotBuilder::isFresh(*cached.snapshot, info)) {
-        return SnapshotPointer(cached.snapshot);
+    SnapshotCache &cache = snapshotCache();
+    CachedDirectory &cached = cache.directories[hostDirectory];
+    if (!cached.snapshot || !SnapshotBuilder::isFresh(*cached.snapshot, info)) {
+        const NameHistory history{cached.snapshot.get(), &cached.ledger, &cached.vanished};
+        auto built = SnapshotBuilder::read(dirFd, info, history);
+        if (!built) {
+            return built.error();
+        }
+        if (!cached.snapshot) {
+            ++cache.kept;
+        }
+        cached.snapshot = *built;
+        cached.ledger = {};
     }
-    auto built = SnapshotBuilder::read(dirFd, info, cached.snapshot.get(), cached.vanished);
-    if (!built) {
-        return built.error();
-    }
-    cached.snapshot = *built;
+    touch(cache, cached);
     return SnapshotPointer(cached.snapshot);
 }
 
@@ -401,9 +510,11 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory) {
     if (!S_ISDIR(info.st_mode)) {
         return DosError::PathNotFound;
     }
-    if (auto found = snapshotCache().find(hostDirectory);
-        found != snapshotCache().end() && found->second.snapshot &&
+    SnapshotCache &cache = snapshotCache();
+    if (auto found = cache.directories.find(hostDirectory);
+        found != cache.directories.end() && found->second.snapshot &&
         SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
+        touch(cache, found->second);
         return SnapshotPointer(found->second.snapshot);
     }
     const int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -417,8 +528,9 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory) {
 
 void invalidateSnapshot(const std::string &hostDirectory) {
     forgetHostFacts();
-    auto &cache = snapshotCache();
-    if (auto found = cache.find(hostDirectory); found != cache.end() && found->second.snapshot) {
+    auto &directories = snapshotCache().directories;
+    if (auto found = directories.find(hostDirectory);
+        found != directories.end() && found->second.snapshot) {
         SnapshotBuilder::markStale(*found->second.snapshot);
     }
 }
@@ -429,15 +541,20 @@ namespace platform {
 
 void releaseReservedName(const std::string &hostDirectory, std::string_view createdHostName) {
     const auto name = validShortName(createdHostName);
-    auto &cache = snapshotCache();
-    auto found = cache.find(hostDirectory);
-    if (!name || found == cache.end()) {
+    auto &directories = snapshotCache().directories;
+    auto found = directories.find(hostDirectory);
+    if (!name || found == directories.end()) {
         return;
     }
     VanishedNames &vanished = found->second.vanished;
     for (auto it = vanished.begin(); it != vanished.end();) {
         it = it->second == *name ? vanished.erase(it) : std::next(it);
     }
+    // A let-go snapshot's ledger may still hold it for a file that is gone by now.
+    std::vector<LedgerEntry> &ledger = found->second.ledger;
+    ledger.erase(std::remove_if(ledger.begin(), ledger.end(),
+                                [&](const LedgerEntry &e) { return e.name == *name; }),
+                 ledger.end());
     if (found->second.snapshot) {
         SnapshotBuilder::markStale(*found->second.snapshot);
     }

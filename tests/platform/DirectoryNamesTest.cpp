@@ -123,6 +123,41 @@ TEST_F(DirectoryNames, MoreLongNamesOfOnePrefixThanThreeHashCharactersCanTellApa
     EXPECT_EQ(distinct.size(), names.size());
 }
 
+TEST_F(DirectoryNames, NamesOutliveTheSnapshotsOfDirectoriesLeftLongAgo) {
+    const auto [first, second] = collidingNames();
+    ASSERT_FALSE(first.empty());
+    plantFile("KEEP/readme.txt", "lower");
+    plantFile("KEEP/" + second, "shown first");
+    plantFile("KEEP/Project Plan.docx", "plan");
+    const auto before = namesOf(listAll("C:\\KEEP\\*.*", 7));
+    ASSERT_EQ(before.size(), 3U);
+    // Many other directories are read meanwhile: KEEP's snapshot is let go.
+    for (int i = 0; i < 200; ++i) {
+        plantFile("OTHER" + std::to_string(i) + "/X.TXT");
+        ASSERT_EQ(listAll("C:\\OTHER" + std::to_string(i) + "\\*.*", 7).size(), 1U);
+    }
+    // Then stronger claimants appear, and one file goes.
+    plantFile("KEEP/README.TXT", "upper");
+    plantFile("KEEP/" + first, "appeared later");
+    std::filesystem::remove(path("KEEP/Project Plan.docx"));
+    plantFile("KEEP/Project Plan 2.docx", "other");
+    std::map<std::string, std::string> hostOf;
+    for (const std::string &name : before) {
+        const auto host = hostPath("C:\\KEEP\\" + name);
+        hostOf[name] = host ? host->substr(host->rfind('/') + 1) : "";
+    }
+    EXPECT_EQ(hostOf["README.TXT"], "readme.txt");
+    for (const std::string &name : before) {
+        if (name != "README.TXT" && hostOf[name] != second) {
+            EXPECT_EQ(fileAttribute("C:\\KEEP\\" + name).error(), DosError::FileNotFound);
+        }
+    }
+    EXPECT_EQ(std::count_if(hostOf.begin(), hostOf.end(),
+                            [&](const auto &entry) { return entry.second == second; }),
+              1);
+    EXPECT_EQ(listAll("C:\\KEEP\\*.*", 7).size(), 5U);
+}
+
 TEST_F(DirectoryNames, AVanishedFilesNameNeverReachesAnother) {
     plantFile("Project Plan.docx", "plan");
     const auto shown = namesOf(listAll("C:\\*.*", 7));
