@@ -368,6 +368,7 @@ private:
     SteadyClock::time_point lastFlush_{};
     SteadyClock::time_point lastEmptyRead_{};
     std::deque<InputUnit> putBack_;
+    bool escapeWaited_ = false; // the last unit was an Escape curses had waited after
 };
 
 TerminalBackend *ActiveTerminal = nullptr;
@@ -523,6 +524,7 @@ void TerminalBackend::bindSequence(const std::string &sequence, KeyCode key) {
 // ---- Keys ----
 
 std::optional<InputUnit> TerminalBackend::readUnit(int timeoutMs) {
+    escapeWaited_ = false;
     if (!putBack_.empty()) {
         const auto unit = putBack_.front();
         putBack_.pop_front();
@@ -532,6 +534,9 @@ std::optional<InputUnit> TerminalBackend::readUnit(int timeoutMs) {
     wint_t ch = 0;
     const int r = wget_wch(stdscr, &ch);
     if (r == OK) {
+        // Curses hands over an Escape only after the escape delay has passed without
+        // the rest of a sequence it knows.
+        escapeWaited_ = ch == 0x1B;
         return InputUnit{InputKind::Character, static_cast<int>(ch)};
     }
     if (r == KEY_CODE_YES) {
@@ -541,7 +546,8 @@ std::optional<InputUnit> TerminalBackend::readUnit(int timeoutMs) {
 }
 
 std::optional<InputUnit> TerminalBackend::following() {
-    return readUnit(escapeDelayMs_);
+    // Whatever came at once after an Escape is already with curses: no second wait.
+    return readUnit(escapeWaited_ ? 0 : escapeDelayMs_);
 }
 
 void TerminalBackend::putBack(InputUnit unit) {
