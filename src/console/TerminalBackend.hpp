@@ -8,6 +8,11 @@
 // (platform::addExitHandler) restores it, SIGINT, SIGTERM and SIGHUP end Korvex through
 // the normal exit path at the next key wait or screen update, and a crash signal
 // restores the terminal's saved modes before the signal takes its course.
+//
+// A launch calls backend().suspend() before the program starts and resume() after it
+// has ended: in between the program has the normal screen and the shell's terminal
+// modes, Ctrl-C and Ctrl-\ are the program's alone, Ctrl-Z stops Korvex with it, and
+// resume() takes up any resize and draws the whole screen again.
 #pragma once
 
 #include "platform/Result.hpp"
