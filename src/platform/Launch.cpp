@@ -214,6 +214,9 @@ struct ChildPlan {
                 close(null);
         }
     }
+    // Korvex's own descriptors (the terminal's wake pipe, open directories) are not the
+    // program's.
+    (void)close_range(3, ~0U, 0);
     if (chdir(plan.directory.c_str()) != 0)
         (void)chdir("/");
     if (plan.argv.empty())
