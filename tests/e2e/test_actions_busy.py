@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""A delete that fails with a code other than the ones the catalog explains (here the
+host's "busy" for a file with another file bind-mounted over it) shows the
+unknown-error line and leaves the line a file line: the catalog never shows DELETED
+for a file that is still there. Needs root for the mount; skipped otherwise.
+
+Usage: test_actions_busy.py KORVEX
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+KORVEX = os.path.abspath(sys.argv[1])
+UNKNOWN = " Unknown Error - Press any key to continue"
+
+
+def parse_screens(path):
+    screens = []
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for i, line in enumerate(lines):
+        if line.startswith("@@ screen"):
+            screens.append([row[1:-1] for row in lines[i + 2:i + 27]])
+    return screens
+
+
+def mount(*args):
+    return subprocess.run(["mount", *args], capture_output=True).returncode == 0
+
+
+def run(root, keys, tail):
+    screens = os.path.join(root, "screens")
+    if os.path.exists(screens):
+        os.remove(screens)
+    subprocess.run([KORVEX, "--drive", f"C:={root}", "--keys-text", keys, "--screen-out",
+                    screens, "--clock", "2026-12-22T10:30:00", "--", *tail],
+                   cwd=os.path.join(root, "WORK"), stdin=subprocess.DEVNULL,
+                   capture_output=True, timeout=60)
+    return parse_screens(screens)
+
+
+def main():
+    if os.geteuid() != 0:
+        print("skipped: the mount needs root")
+        return 0
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="korvex-busy-") as root:
+        work = os.path.join(root, "WORK")
+        os.makedirs(work)
+        with open(os.path.join(work, "A.TXT"), "w") as f:
+            f.write("covered\n")
+        with open(os.path.join(root, "OVER"), "w") as f:
+            f.write("over\n")
+        mounted = []
+        try:
+            file_target = os.path.join(work, "A.TXT")
+            if not mount("--bind", os.path.join(root, "OVER"), file_target):
+                print("skipped: cannot mount here")
+                return 0
+            mounted.append(file_target)
+
+            screens = run(root, 'wait "d" "y" snap Space snap Esc', ["A.TXT"])
+            if len(screens) < 2 or screens[0][24] != UNKNOWN.ljust(80):
+                failures.append("file: no unknown-error line: %r" %
+                                (screens[0][24] if screens else None))
+            elif "A        TXT" not in screens[1][1] or "DELETED" in screens[1][1]:
+                failures.append("file: line marked although the file is there: " +
+                                screens[1][1])
+            if not os.path.exists(os.path.join(work, "A.TXT")):
+                failures.append("file: gone")
+
+        finally:
+            for path in reversed(mounted):
+                subprocess.run(["umount", path], capture_output=True)
+    for failure in failures:
+        print("FAIL:", failure)
+    print("busy delete:", "FAILED" if failures else "ok")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
