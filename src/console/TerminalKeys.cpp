@@ -223,7 +223,24 @@ std::vector<SequenceKey> buildXtermSequences() {
     add(csi + "7~", scanKey(Scan::Home));
     add(csi + "8~", scanKey(Scan::End));
     add(csi + "Z", ShiftTabKey);
+    // The numeric keypad in application mode, which curses switches on. A terminal
+    // sends these only with Num Lock off (with it on, plain digits), so the digits are
+    // the cursor keys printed on them; the operators are what they say on any PC.
     add(ss3 + "M", EnterKey);
+    add(ss3 + "w", scanKey(Scan::Home));
+    add(ss3 + "x", scanKey(Scan::Up));
+    add(ss3 + "y", scanKey(Scan::PageUp));
+    add(ss3 + "t", scanKey(Scan::Left));
+    add(ss3 + "v", scanKey(Scan::Right));
+    add(ss3 + "q", scanKey(Scan::End));
+    add(ss3 + "r", scanKey(Scan::Down));
+    add(ss3 + "s", scanKey(Scan::PageDown));
+    add(ss3 + "p", scanKey(Scan::Insert));
+    add(ss3 + "n", scanKey(Scan::Delete));
+    add(ss3 + "k", KeyCode{'+', 0x4E});
+    add(ss3 + "m", KeyCode{'-', 0x4A});
+    add(ss3 + "j", KeyCode{'*', 0x37});
+    add(ss3 + "o", KeyCode{'/', 0x35});
     return seqs;
 }
 

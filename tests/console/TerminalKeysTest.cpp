@@ -177,7 +177,8 @@ TEST(XtermSequences, CoverEveryKeyWithoutACharacter) {
         {"\x1b[D", {0, 0x4B}},     {"\x1b[C", {0, 0x4D}},     {"\x1b[2~", {0, 0x52}},
         {"\x1b[3~", {0, 0x53}},    {"\x1b[1;5D", {0, 0x73}},  {"\x1b[1;5C", {0, 0x74}},
         {"\x1b[1;2D", {0, 0x4B}},  {"\x1b[3;5~", {0, 0x93}},  {"\x1b[1;3P", {0, 0x68}},
-        {"\x1b[[E", {0, 0x3F}},
+        {"\x1b[[E", {0, 0x3F}},    {"\x1bOx", {0, 0x48}},     {"\x1bOp", {0, 0x52}},
+        {"\x1bOk", {'+', 0x4E}},   {"\x1bOo", {'/', 0x35}},   {"\x1bOM", {13, 0}},
     };
     for (const auto &[sequence, keyCode] : expected) {
         const auto found = all.find(sequence);

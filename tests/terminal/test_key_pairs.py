@@ -49,6 +49,20 @@ KEYS = [
 ]
 
 # The Linux console's entry knows none of the xterm sequences that tmux sends.
+# The keypad: where the terminal entry switches it to application mode it sends its
+# own sequences (as with Num Lock off: the cursor keys printed on it), else the
+# characters themselves.
+KEYPAD = [
+    ("KP7", ("Home", "00", "47"), ('"7"', "37", "00")),
+    ("KP8", ("Up", "00", "48"), ('"8"', "38", "00")),
+    ("KP3", ("PageDown", "00", "51"), ('"3"', "33", "00")),
+    ("KP0", ("Insert", "00", "52"), ('"0"', "30", "00")),
+    ("KP.", ("Delete", "00", "53"), ('"."', "2E", "00")),
+    ("KP+", ('"+"', "2B", "4E"), ('"+"', "2B", "00")),
+    ("KP/", ('"/"', "2F", "35"), ('"/"', "2F", "00")),
+    ("KPEnter", ("Enter", "0D", "00"), ("Enter", "0D", "00")),
+]
+
 TERMS = ["tmux-256color", "xterm-256color", "screen-256color", "linux"]
 
 
@@ -80,9 +94,21 @@ def run(korvex, term, failures):
                 f"{term}: {sent!r} came as {found.groups()}, "
                 f"expected {(name, character, scan)}",
             )
+        application = pane.display("#{keypad_flag}") == "1"
+        count = len(KEYS)
+        for tmux_name, in_application_mode, plain in KEYPAD:
+            count += 1
+            pane.send(tmux_name)
+            found = pane.wait_for(key_line(count), timeout=5)
+            expected = in_application_mode if application else plain
+            if not failures.check(found, f"{term}: {tmux_name} gave no key {count}"):
+                return
+            failures.check(
+                found.groups() == expected,
+                f"{term}: {tmux_name} came as {found.groups()}, expected {expected}",
+            )
         # Sequences no terminal entry defines are swallowed whole: the key after them
         # is the next key shown, and no Escape or letters appear.
-        count = len(KEYS)
         for junk in ["\x1b[99~", "\x1b[1;9Z", "\x1bO5X"]:
             pane.send("-l", junk)
         pane.send("F6")
