@@ -10,7 +10,8 @@ file; the DBASE entry gets the file's directory; A runs $VISUAL and V runs $PAGE
 its own words; a host name full of shell metacharacters reaches the program as one
 argument, unchanged, and nothing in it runs; a program that cannot be found is
 reported on the program's own screen (standard output here); a command and a path
-that do not fit the command tail launch nothing and say so on row 24.
+that do not fit the command tail launch nothing and say so on row 24; in a directory
+catalog the program gets the directory under the pointer.
 
 Usage: test_processors_launch.py KORVEX
 """
@@ -208,6 +209,16 @@ def case_command_and_path_too_long_launch_nothing(tree, failures):
         failures.append("too long: no alert line: " + (screens[0][24] if screens else "-"))
 
 
+def case_directory_catalog_hands_the_directory(tree, failures):
+    tree.settings({0: tree.recorder})
+    tree.file("SUB/A.TXT")
+    tree.run('C-T "C:\\WORK<Y>" F6 wait Down "e" Esc Esc', [])
+    got = tree.recorded()
+    sub = os.path.join(tree.work, "SUB")
+    if got is None or len(got) != 1 or not same_path(got[0], sub):
+        failures.append(f"directory catalog: arguments {got!r}, expected {sub}")
+
+
 CASES = [
     case_blank_entry_launches_nothing,
     case_entry_with_options_passes_first_word_and_file,
@@ -217,6 +228,7 @@ CASES = [
     case_metacharacters_reach_the_program_as_one_argument,
     case_missing_program_is_reported_on_its_screen,
     case_command_and_path_too_long_launch_nothing,
+    case_directory_catalog_hands_the_directory,
 ]
 
 
