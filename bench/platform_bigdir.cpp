@@ -63,8 +63,8 @@ std::size_t walk(const std::string &dosDirectory) {
     for (auto s = count.findFirst(dosDirectory + "*.*", 7); s; s = count.findNext()) {
         ++files;
     }
-    platform::DirectorySearch spec;
-    for (auto s = spec.findFirst(dosDirectory + "*.*", 7); s; s = spec.findNext()) {
+    platform::DirectorySearch pattern;
+    for (auto s = pattern.findFirst(dosDirectory + "*.*", 7); s; s = pattern.findNext()) {
     }
     std::vector<std::string> subdirectories;
     platform::DirectorySearch dirs;
