@@ -95,4 +95,35 @@ TEST_F(SearchFile, OtherKeysAreLeftForTheWalk) {
     (void)console::Keyboard::read();
 }
 
+TEST_F(SearchFile, TwoStringRule) {
+    plantFile("AB.TXT", "alpha\nbeta\n");
+    plantFile("A.TXT", "alpha\n");
+    plantFile("B.TXT", "beta\n");
+    plantFile("N.TXT", "neither\n");
+    struct Case {
+        bool hasSecondString;
+        bool bothStrings;
+        const char *file;
+        SearchHit hit;
+    };
+    const Case cases[] = {
+        {false, false, "B.TXT", SearchHit::NoHit}, // string #2 not given: only #1 counts
+        {false, true, "A.TXT", SearchHit::Hit},    // both asked, but no string #2
+        {true, false, "A.TXT", SearchHit::Hit},    {true, false, "B.TXT", SearchHit::Hit},
+        {true, false, "N.TXT", SearchHit::NoHit},  {true, true, "AB.TXT", SearchHit::Hit},
+        {true, true, "A.TXT", SearchHit::NoHit},   {true, true, "B.TXT", SearchHit::NoHit},
+    };
+    const menu::Criteria saved = menu::TheCriteria;
+    for (const auto &c : cases) {
+        menu::TheCriteria.pattern1 = pattern("alpha");
+        menu::TheCriteria.pattern2 = pattern("beta");
+        menu::TheCriteria.contentSearch = true;
+        menu::TheCriteria.hasSecondString = c.hasSecondString;
+        menu::TheCriteria.bothStrings = c.bothStrings;
+        EXPECT_EQ(search::holdsSearchStrings(c.file), c.hit)
+            << c.file << " second " << c.hasSecondString << " both " << c.bothStrings;
+    }
+    menu::TheCriteria = saved;
+}
+
 } // namespace
