@@ -11,9 +11,11 @@
 // names (the first twin in byte order wins), then aliases in byte order, re-hashed with
 // a salt while they collide.
 //
-// Snapshots live for the whole run (they are the record of every name shown); callers
-// hold them through shared pointers, so a search continues over the snapshot it began
-// with even when the directory is re-read meanwhile.
+// Whole snapshots are kept for the directories used most recently; a directory left
+// long ago keeps only a ledger of the names it gave (by a hash of each host name), which
+// its next snapshot honours in the same way. Callers hold snapshots through shared
+// pointers, so a search continues over the snapshot it began with even when the
+// directory is re-read or let go meanwhile.
 #pragma once
 
 #include "platform/HostFacts.hpp"
