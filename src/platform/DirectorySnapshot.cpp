@@ -100,7 +100,8 @@ using VanishedNames = std::unordered_map<std::uint64_t, ShortName>;
 // that held their own name are left out: nothing can take that name from them.
 struct LedgerEntry {
     std::uint64_t key = 0;
-    ShortName name;
+    std::uint64_t packedName = 0;
+    ShortName name() const { return unpackShortName(packedName); }
 };
 
 // What a directory's new snapshot must honour: the names given before.
@@ -273,7 +274,7 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
                 ledger.begin(), ledger.end(), key,
                 [](const LedgerEntry &e, std::uint64_t wanted) { return e.key < wanted; });
             if (it != ledger.end() && it->key == key) {
-                pin(i, it->name);
+                pin(i, it->name());
                 matched[static_cast<std::size_t>(it - ledger.begin())] = true;
             } else {
                 reclaim(i);
@@ -281,7 +282,7 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
         }
         for (std::size_t l = 0; l < ledger.size(); ++l) {
             if (!matched[l]) {
-                vanished.emplace(ledger[l].key, ledger[l].name);
+                vanished.emplace(ledger[l].key, ledger[l].name());
             }
         }
     }
@@ -359,7 +360,7 @@ std::vector<LedgerEntry> SnapshotBuilder::ledgerOf(const DirectorySnapshot &s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const std::string_view host = s.hostName(i);
         if (s.entries_[i].name.view() != host) { // not an upper-case name holding itself
-            ledger.push_back({hostKey(host), s.entries_[i].name});
+            ledger.push_back({hostKey(host), packShortName(s.entries_[i].name)});
         }
     }
     std::sort(ledger.begin(), ledger.end(),
@@ -553,7 +554,7 @@ void releaseReservedName(const std::string &hostDirectory, std::string_view crea
     // A let-go snapshot's ledger may still hold it for a file that is gone by now.
     std::vector<LedgerEntry> &ledger = found->second.ledger;
     ledger.erase(std::remove_if(ledger.begin(), ledger.end(),
-                                [&](const LedgerEntry &e) { return e.name == *name; }),
+                                [&](const LedgerEntry &e) { return e.name() == *name; }),
                  ledger.end());
     if (found->second.snapshot) {
         SnapshotBuilder::markStale(*found->second.snapshot);

@@ -4,6 +4,7 @@
 #include "platform/Names.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace platform {
 
@@ -66,6 +67,52 @@ ShortName ShortName::fromText(std::string_view text) {
 
 std::uint64_t hashShortName(const ShortName &name) {
     return hashBytes(name.view(), 0);
+}
+
+namespace {
+constexpr std::string_view PackedAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~";
+constexpr std::uint64_t PackedBase = PackedAlphabet.size() + 1; // 53^11 < 2^64
+} // namespace
+
+std::uint64_t packShortName(const ShortName &name) {
+    const std::string_view text = name.view();
+    const std::size_t dot = text.find('.');
+    const std::string_view base = text.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    std::uint64_t packed = 0;
+    const auto put = [&](std::string_view part, std::size_t positions) {
+        for (std::size_t i = 0; i < positions; ++i) {
+            const std::size_t code =
+                i < part.size() ? PackedAlphabet.find(part[i]) + 1 : 0; // 0: no character
+            packed = packed * PackedBase + code;
+        }
+    };
+    put(base, NameLength);
+    put(extension, ExtensionLength);
+    assert(unpackShortName(packed) == name); // only 8.3 names and aliases come here
+    return packed;
+}
+
+ShortName unpackShortName(std::uint64_t packed) {
+    std::array<char, NameLength + ExtensionLength> positions{};
+    for (std::size_t i = positions.size(); i-- > 0;) {
+        const std::uint64_t code = packed % PackedBase;
+        packed /= PackedBase;
+        positions[i] = code == 0 ? '\0' : PackedAlphabet[code - 1];
+    }
+    ShortName name;
+    for (std::size_t i = 0; i < NameLength && positions[i] != '\0'; ++i) {
+        append(name, positions[i]);
+    }
+    for (std::size_t i = NameLength; i < positions.size() && positions[i] != '\0'; ++i) {
+        if (i == NameLength) {
+            append(name, '.');
+        }
+        append(name, positions[i]);
+    }
+    name.bytes[name.length] = '\0';
+    return name;
 }
 
 bool isShortNameCharacter(unsigned char c) {

@@ -30,6 +30,11 @@ struct ShortName {
 
 std::uint64_t hashShortName(const ShortName &name);
 
+// An 8.3 name in 64 bits (each of the 11 positions one of 52 characters or none), for
+// records that keep many names; unpack gives back the very name packed.
+std::uint64_t packShortName(const ShortName &name);
+ShortName unpackShortName(std::uint64_t packed);
+
 // A character that a DOS name may hold, after upper-casing.
 bool isShortNameCharacter(unsigned char c);
 

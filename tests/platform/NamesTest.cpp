@@ -91,6 +91,19 @@ TEST(ShortNames, LaterSaltsTradePrefixCharactersForHashCharacters) {
     EXPECT_EQ(last.size(), std::string("~1234567.TEX").size());
 }
 
+TEST(ShortNames, PackIntoSixtyFourBitsAndBack) {
+    const std::string names[] = {"A",    "README.TXT", "ABCDEFGH.IJK", "~~~~~~~~.~~~",
+                                 "X.{}", "$$$.$$$",    "A1",           "MY_FILE.`C"};
+    for (const std::string &text : names) {
+        const ShortName name = ShortName::fromText(text);
+        EXPECT_EQ(unpackShortName(packShortName(name)), name) << text;
+    }
+    for (std::uint32_t salt = 0; salt < 100; salt += 7) {
+        const ShortName alias = aliasFor("a long name.markdown", salt);
+        EXPECT_EQ(unpackShortName(packShortName(alias)).view(), alias.view());
+    }
+}
+
 TEST(ShortNames, TypedNamesBecomeLookupKeys) {
     EXPECT_EQ(shortNameKey("readme.txt")->view(), "README.TXT");
     EXPECT_EQ(shortNameKey("FOO.")->view(), "FOO");
