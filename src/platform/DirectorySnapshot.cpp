@@ -114,7 +114,7 @@ struct NameHistory {
 struct CachedDirectory {
     std::shared_ptr<DirectorySnapshot> snapshot; // null once let go
     std::vector<LedgerEntry> ledger;
-    VanishedNames vanished;
+    std::unique_ptr<VanishedNames> vanished; // only once a name has vanished
     std::list<CachedDirectory *>::iterator recent;
     bool listed = false;
 };
@@ -124,8 +124,8 @@ struct CachedDirectory {
 constexpr std::size_t KeptSnapshots = 64;
 
 struct SnapshotCache {
-    std::unordered_map<std::string, CachedDirectory> directories;
-    std::list<CachedDirectory *> recent; // most recent first
+    std::unordered_map<std::uint64_t, CachedDirectory> directories; // by hostKey of the path
+    std::list<CachedDirectory *> recent;                            // most recent first
     std::size_t kept = 0;
 };
 
@@ -486,10 +486,16 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) 
         return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
     }
     SnapshotCache &cache = snapshotCache();
-    CachedDirectory &cached = cache.directories[hostDirectory];
+    CachedDirectory &cached = cache.directories[hostKey(hostDirectory)];
     if (!cached.snapshot || !SnapshotBuilder::isFresh(*cached.snapshot, info)) {
-        const NameHistory history{cached.snapshot.get(), &cached.ledger, &cached.vanished};
+        if (!cached.vanished) {
+            cached.vanished = std::make_unique<VanishedNames>();
+        }
+        const NameHistory history{cached.snapshot.get(), &cached.ledger, cached.vanished.get()};
         auto built = SnapshotBuilder::read(dirFd, info, history);
+        if (cached.vanished->empty()) {
+            cached.vanished.reset();
+        }
         if (!built) {
             return built.error();
         }
@@ -512,7 +518,7 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory) {
         return DosError::PathNotFound;
     }
     SnapshotCache &cache = snapshotCache();
-    if (auto found = cache.directories.find(hostDirectory);
+    if (auto found = cache.directories.find(hostKey(hostDirectory));
         found != cache.directories.end() && found->second.snapshot &&
         SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
         touch(cache, found->second);
@@ -530,7 +536,7 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory) {
 void invalidateSnapshot(const std::string &hostDirectory) {
     forgetHostFacts();
     auto &directories = snapshotCache().directories;
-    if (auto found = directories.find(hostDirectory);
+    if (auto found = directories.find(hostKey(hostDirectory));
         found != directories.end() && found->second.snapshot) {
         SnapshotBuilder::markStale(*found->second.snapshot);
     }
@@ -543,13 +549,14 @@ namespace platform {
 void releaseReservedName(const std::string &hostDirectory, std::string_view createdHostName) {
     const auto name = validShortName(createdHostName);
     auto &directories = snapshotCache().directories;
-    auto found = directories.find(hostDirectory);
+    auto found = directories.find(hostKey(hostDirectory));
     if (!name || found == directories.end()) {
         return;
     }
-    VanishedNames &vanished = found->second.vanished;
-    for (auto it = vanished.begin(); it != vanished.end();) {
-        it = it->second == *name ? vanished.erase(it) : std::next(it);
+    if (VanishedNames *vanished = found->second.vanished.get()) {
+        for (auto it = vanished->begin(); it != vanished->end();) {
+            it = it->second == *name ? vanished->erase(it) : std::next(it);
+        }
     }
     // A let-go snapshot's ledger may still hold it for a file that is gone by now.
     std::vector<LedgerEntry> &ledger = found->second.ledger;
