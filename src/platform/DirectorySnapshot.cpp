@@ -119,8 +119,9 @@ struct CachedDirectory {
     bool listed = false;
 };
 
-// Snapshots are kept for the directories used most recently; the others keep only
-// their ledger, so memory follows the directories in use, not every one ever visited.
+// Whole snapshots are kept for the directories used most recently; the others keep only
+// their ledger (16 bytes a name that something could take from its file), so a walk
+// over a large tree does not hold every directory it visited.
 constexpr std::size_t KeptSnapshots = 64;
 
 struct SnapshotCache {
