@@ -1,8 +1,8 @@
-// The drive table, the current drive, the current directory of each drive, and the
-// resolution of DOS paths through directory snapshots. Korvex keeps its current
-// directories here as host names plus the 8.3 names they appear under, so the
-// process's own working directory never changes and a relative path costs no walk
-// from the root.
+// The drive table, the current drive and the current directory of each drive, with
+// the directory services that use them. Korvex keeps its current directories here as
+// host names plus the 8.3 names they appear under, so the process's own working
+// directory never changes and a relative path costs no walk from the root (the
+// resolution itself is PathResolution's).
 #include "platform/Drives.hpp"
 
 #include "platform/PathResolution.hpp"
@@ -65,226 +65,15 @@ std::string canonicalRoot(const std::string &path) {
     return root;
 }
 
-struct ParsedPath {
-    DriveNumber drive;
-    bool absolute = false;
-    bool endsWithSeparator = false;
-    std::vector<std::string_view> components;
-};
-
-ParsedPath parseDosPath(std::string_view path) {
-    ParsedPath parsed;
-    parsed.drive = table().current;
-    if (path.size() >= 2 && path[1] == ':' && isLetter(path[0])) {
-        parsed.drive = DriveNumber::fromLetter(path[0]);
-        path.remove_prefix(2);
-    }
-    parsed.absolute = !path.empty() && path.front() == '\\';
-    parsed.endsWithSeparator = path.empty() || path.back() == '\\';
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('\\', start);
-        if (end == std::string_view::npos) {
-            end = path.size();
-        }
-        if (end > start) {
-            parsed.components.push_back(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return parsed;
-}
-
-bool isDotComponent(std::string_view c) {
-    return c == "." || c == "..";
-}
-
-// The entry a typed component names in a snapshot.
-std::optional<std::size_t> lookupComponent(const DirectorySnapshot &snapshot,
-                                           std::string_view typed) {
-    if (typed.empty() || hasWildcard(typed)) {
-        return std::nullopt;
-    }
-    if (const auto key = shortNameKey(typed)) {
-        if (const auto index = snapshot.findShortName(*key)) {
-            return index;
-        }
-        if (snapshot.isReserved(*key)) {
-            return std::nullopt; // the file shown under this name is gone
-        }
-    }
-    return snapshot.findLongName(typed);
-}
-
-bool isDirectoryEntry(EntryKind kind, const std::string &hostPath) {
-    switch (kind) {
-    case EntryKind::Directory:
-        return true;
-    case EntryKind::Regular:
-    case EntryKind::Special:
-        return false;
-    case EntryKind::Link:
-    case EntryKind::Unknown:
-        break;
-    }
-    struct stat info {};
-    return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view component) {
-    if (component == ".") {
-        return Status::success();
-    }
-    if (component == "..") {
-        if (!location.atRoot()) {
-            location.pop();
-        }
-        return Status::success();
-    }
-    const std::string directory = hostPathOf(drive, location);
-    const auto snapshot = snapshotOf(directory);
-    if (!snapshot) {
-        return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
-                                                          : snapshot.error();
-    }
-    const auto index = lookupComponent(**snapshot, component);
-    if (!index) {
-        return DosError::PathNotFound;
-    }
-    const std::string hostName((*snapshot)->hostName(*index));
-    if (!isDirectoryEntry((*snapshot)->entry(*index).kind, joinHostPath(directory, hostName))) {
-        return DosError::PathNotFound;
-    }
-    location.push(hostName, (*snapshot)->entry(*index).name);
-    return Status::success();
-}
-
-// A name that may be created: no wildcard, no control character, none of the
-// characters DOS refuses in names, no byte that is not ASCII.
-bool isCreatableName(std::string_view typed) {
-    if (typed.empty() || isDotComponent(typed)) {
-        return false;
-    }
-    constexpr std::string_view refused = "*?\"/:<>|+=;,[]";
-    for (char c : typed) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || refused.find(c) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
-std::string dosFormOf(const DirectoryLocation &location) {
-    std::string form;
-    for (const ShortName &name : location.dosNames) {
-        if (!form.empty()) {
-            form.push_back('\\');
-        }
-        form.append(name.view());
-    }
-    return form;
+// Where a DOS path without a leading backslash starts.
+const DirectoryLocation &currentLocation(DriveNumber drive) {
+    return stateOf(drive).current;
 }
 
 const std::string &driveRoot(DriveNumber drive) {
     return stateOf(drive).root;
-}
-
-std::string joinHostPath(const std::string &directory, std::string_view name) {
-    std::string path = directory;
-    if (path.empty() || path.back() != '/') {
-        path.push_back('/');
-    }
-    path.append(name);
-    return path;
-}
-
-std::string hostPathOf(DriveNumber drive, const DirectoryLocation &location) {
-    std::string path = driveRoot(drive);
-    for (const std::string &name : location.hostNames) {
-        if (path.back() != '/') {
-            path.push_back('/');
-        }
-        path.append(name);
-    }
-    return path;
-}
-
-std::string createdHostName(std::string_view typed) {
-    if (const auto key = shortNameKey(typed)) {
-        return std::string(key->view());
-    }
-    return std::string(typed);
-}
-
-Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath) {
-    const ParsedPath parsed = parseDosPath(dosPath);
-    if (!validDrive(parsed.drive)) {
-        return DosError::PathNotFound;
-    }
-    ResolvedDirectory resolved{
-        parsed.drive, parsed.absolute ? DirectoryLocation{} : stateOf(parsed.drive).current, {}};
-    for (std::string_view component : parsed.components) {
-        if (const Status status = descend(parsed.drive, resolved.location, component); !status) {
-            return status.error();
-        }
-    }
-    resolved.hostPath = hostPathOf(parsed.drive, resolved.location);
-    return resolved;
-}
-
-Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode) {
-    const ParsedPath parsed = parseDosPath(dosPath);
-    if (!validDrive(parsed.drive)) {
-        return DosError::PathNotFound;
-    }
-    ResolvedPath resolved;
-    if (parsed.components.empty() || parsed.endsWithSeparator ||
-        isDotComponent(parsed.components.back())) {
-        auto directory = resolveDirectory(dosPath);
-        if (!directory) {
-            return directory.error();
-        }
-        resolved.hostPath = directory->hostPath;
-        resolved.parent = std::move(*directory);
-        resolved.exists = true;
-        resolved.namesDirectory = true;
-        resolved.kind = EntryKind::Directory;
-        return resolved;
-    }
-    resolved.parent.drive = parsed.drive;
-    resolved.parent.location =
-        parsed.absolute ? DirectoryLocation{} : stateOf(parsed.drive).current;
-    for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) {
-        if (const Status status =
-                descend(parsed.drive, resolved.parent.location, parsed.components[i]);
-            !status) {
-            return status.error();
-        }
-    }
-    resolved.parent.hostPath = hostPathOf(parsed.drive, resolved.parent.location);
-    const auto snapshot = snapshotOf(resolved.parent.hostPath);
-    if (!snapshot) {
-        return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
-                                                          : snapshot.error();
-    }
-    const std::string_view typed = parsed.components.back();
-    if (const auto index = lookupComponent(**snapshot, typed)) {
-        resolved.exists = true;
-        resolved.hostName = std::string((*snapshot)->hostName(*index));
-        resolved.dosName = (*snapshot)->entry(*index).name;
-        resolved.kind = (*snapshot)->entry(*index).kind;
-    } else if (mode == LastComponent::MustExist) {
-        return DosError::FileNotFound;
-    } else if (!isCreatableName(typed)) {
-        return DosError::PathNotFound;
-    } else {
-        resolved.hostName = createdHostName(typed);
-    }
-    resolved.hostPath = joinHostPath(resolved.parent.hostPath, resolved.hostName);
-    return resolved;
 }
 
 void configureDrives(std::vector<DriveMapping> drives) {
@@ -546,10 +335,6 @@ std::string currentHostDirectory() {
         return "/";
     }
     return hostPathOf(drive, stateOf(drive).current);
-}
-
-DriveNumber driveOfPath(std::string_view dosPath) {
-    return parseDosPath(dosPath).drive;
 }
 
 } // namespace platform

@@ -37,8 +37,9 @@ struct DirectoryLocation {
 
 // "SRC\LIB": no drive letter, no leading backslash.
 std::string dosFormOf(const DirectoryLocation &location);
-// The host root of a mapped drive.
+// The host root of a mapped drive, and its current directory (kept by Drives).
 const std::string &driveRoot(DriveNumber drive);
+const DirectoryLocation &currentLocation(DriveNumber drive);
 std::string hostPathOf(DriveNumber drive, const DirectoryLocation &location);
 std::string joinHostPath(const std::string &directory, std::string_view name);
 
