@@ -124,7 +124,9 @@ TEST_F(DirectoryNames, MoreLongNamesOfOnePrefixThanThreeHashCharactersCanTellApa
 }
 
 TEST_F(DirectoryNames, NamesOutliveTheSnapshotsOfDirectoriesLeftLongAgo) {
-    const auto [first, second] = collidingNames();
+    const auto colliding = collidingNames();
+    const std::string &first = colliding.first;
+    const std::string &second = colliding.second;
     ASSERT_FALSE(first.empty());
     plantFile("KEEP/readme.txt", "lower");
     plantFile("KEEP/" + second, "shown first");
