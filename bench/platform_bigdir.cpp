@@ -112,8 +112,8 @@ int main(int argc, char **argv) {
         for (auto s = search.findFirst("C:\\BIG\\*.*", 7); s; s = search.findNext()) {
             ++listed;
         }
-        std::printf("second listing (snapshot shared, stat): %zu entries in %.3f s\n", listed,
-                    secondsSince(start));
+        std::printf("second listing (snapshot and entry facts shared): %zu entries in %.3f s\n",
+                    listed, secondsSince(start));
 
         start = Clock::now();
         std::size_t matched = 0;
