@@ -1,0 +1,2 @@
+mkdir -p "projects archive/src"
+echo a > "projects archive/src/A.TXT"
