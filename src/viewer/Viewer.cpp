@@ -149,7 +149,23 @@ private:
     std::uint32_t columnOffset_ = 0;
     bool keepHighBit_ = true;
     bool goTop_ = true;
+    // The page's text colour, and whether a wrapped line has taken row 24 from the hint.
+    std::uint8_t textColour_ = 0;
+    bool hintCovered_ = false;
+    void paintCell(int row, int column, std::uint8_t glyph, std::uint8_t attr);
 };
+
+// A wrapped line that runs onto the hint row takes the whole row: the hint's text is
+// blanked first, so none of it is left standing behind the line.
+void ViewerScreen::paintCell(int row, int column, std::uint8_t glyph, std::uint8_t attr) {
+    if (row >= console::ScreenRows)
+        return;
+    if (row == console::ScreenRows - 1 && !hintCovered_) {
+        fillRow(Row{row}, textColour_);
+        hintCovered_ = true;
+    }
+    Screen::putCell(console::offsetOf(Row{row}, Column{column}), glyph, attr);
+}
 
 void ViewerScreen::drawHeader() {
     fillRow(Row{0}, Prompt);
@@ -213,8 +229,7 @@ ViewerScreen::DrawnLine ViewerScreen::drawLine(std::size_t offset, int row, std:
             ++currentRow;
             painted = 0;
         }
-        if (currentRow < console::ScreenRows)
-            Screen::putCell(console::offsetOf(Row{currentRow}, Column{painted}), glyph, attr);
+        paintCell(currentRow, painted, glyph, attr);
         ++painted;
     };
     // In the wrapped view, a word that will not fit the rest of the row starts the next.
@@ -230,7 +245,7 @@ ViewerScreen::DrawnLine ViewerScreen::drawLine(std::size_t offset, int row, std:
         if (from + static_cast<std::size_t>(left) > data.size())
             return; // the rest lies in the next block: let it run
         while (painted < console::ScreenColumns && currentRow < console::ScreenRows)
-            Screen::putCell(console::offsetOf(Row{currentRow}, Column{painted++}), ' ', attr);
+            paintCell(currentRow, painted++, ' ', attr);
     };
     while (true) {
         offset = settleOffset(buffer_, offset);
@@ -261,6 +276,8 @@ void ViewerScreen::drawPage() {
     for (int r = 1; r < console::ScreenRows - 1; ++r)
         fillRow(Row{r}, colours.text);
     drawHeader();
+    textColour_ = colours.text;
+    hintCovered_ = false;
     std::size_t offset = load(pageStart_);
     int row = 1;
     std::uint32_t count = 0;
