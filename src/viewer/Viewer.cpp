@@ -633,7 +633,9 @@ void viewFile(std::string_view fileName, std::string_view dosPath) {
     auto opened = platform::openFile(dosPath, platform::OpenMode::Read);
     if (!opened) {
         Screen::clear(console::ClearForm::Catalog);
-        if (isDocumentationName(fileName)) {
+        // Only a documentation view reports silently: a catalog file that merely bears
+        // the manual's name is reported like any other, and leaves the walk a walk.
+        if (console::ViewDocumentation && isDocumentationName(fileName)) {
             console::DocumentationNotFound = true;
             return;
         }
