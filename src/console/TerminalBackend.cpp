@@ -128,10 +128,18 @@ void writeResetStrings() {
     }
 }
 
+constexpr std::array<int, 5> CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+std::array<struct sigaction, CrashSignals.size()> PreviousCrashActions{};
+
 extern "C" void onCrashSignal(int signal) {
     writeResetStrings();
-    // SA_RESETHAND has put the default action back; the signal is delivered again when
-    // the handler returns.
+    // The action that was there before ours (the default, or a sanitizer's report)
+    // takes the signal when it is delivered again after this handler returns.
+    for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
+        if (CrashSignals[i] == signal) {
+            sigaction(signal, &PreviousCrashActions[i], nullptr);
+        }
+    }
     std::raise(signal);
 }
 
@@ -158,7 +166,6 @@ void installStopHandler() {
     installHandler(SIGTSTP, onStopSignal, SA_RESTART);
 }
 
-constexpr std::array<int, 5> CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::array<int, 3> EndSignals{SIGINT, SIGTERM, SIGHUP};
 
 void installCrashHandlers() {
@@ -166,8 +173,9 @@ void installCrashHandlers() {
     stack.ss_sp = CrashStack.data();
     stack.ss_size = CrashStack.size();
     sigaltstack(&stack, nullptr);
-    for (const int s : CrashSignals) {
-        installHandler(s, onCrashSignal, static_cast<int>(SA_RESETHAND | SA_ONSTACK));
+    for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
+        sigaction(CrashSignals[i], nullptr, &PreviousCrashActions[i]);
+        installHandler(CrashSignals[i], onCrashSignal, static_cast<int>(SA_RESETHAND | SA_ONSTACK));
     }
     installHandler(SIGQUIT, onQuitSignal, 0);
 }

@@ -45,9 +45,10 @@ def start(pane, korvex, what, failures):
 
 
 def ended_with(pane, status, what, failures):
-    failures.check(
-        pane.wait_for(rf"EXIT={status}\b"), f"{what}: Korvex did not end with status {status}"
-    )
+    """`status` None: any failure status (a crash ends through whatever action was there
+    before Korvex's, the default or a sanitizer's report)."""
+    pattern = r"(?m)^EXIT=[1-9][0-9]*$" if status is None else rf"(?m)^EXIT={status}$"
+    failures.check(pane.wait_for(pattern), f"{what}: Korvex did not end with status {status}")
 
 
 def by_signal(korvex, term, signal_number, status, failures):
@@ -171,8 +172,8 @@ def main():
     term = "tmux-256color"
     by_ctrl_c(korvex, term, failures)
     by_signal(korvex, term, signal.SIGHUP, 129, failures)
-    by_signal(korvex, term, signal.SIGSEGV, 139, failures)
-    by_signal(korvex, term, signal.SIGABRT, 134, failures)
+    by_signal(korvex, term, signal.SIGSEGV, None, failures)
+    by_signal(korvex, term, signal.SIGABRT, None, failures)
     by_signal(korvex, term, signal.SIGQUIT, 131, failures)
     stop_and_continue(korvex, term, failures)
     resize_small_and_back(korvex, term, failures)
