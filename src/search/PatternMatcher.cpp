@@ -310,16 +310,21 @@ bool textHoldsPattern(const PreparedPattern &pattern, std::span<const std::uint8
 namespace {
 
 // Walks the viewer's text forward from a position, reading the next block when the
-// position passes the end of the block's data.
+// position passes the end of the block's data. It remembers the byte it passed last, so
+// that the byte before a position is known even when it lies in the previous block.
 class TextCursor {
 public:
     TextCursor(viewer::ViewBuffer &buffer, std::size_t offset) : buffer_(buffer), offset_(offset) {
+        if (offset_ > 0 && offset_ <= buffer_.scanLimit())
+            previous_ = buffer_.bytes()[offset_ - 1];
         settle();
     }
     bool atEnd() const { return atEnd_; }
     std::uint8_t byte() const { return buffer_.bytes()[offset_]; }
-    std::size_t offset() const { return offset_; }
+    // The byte before the cursor's position, -1 before the line's start at a block edge.
+    int previous() const { return previous_; }
     void advance() {
+        previous_ = byte();
         ++offset_;
         settle();
     }
@@ -336,6 +341,7 @@ private:
     }
     viewer::ViewBuffer &buffer_;
     std::size_t offset_;
+    int previous_ = -1;
     bool atEnd_ = false;
 };
 
@@ -360,8 +366,9 @@ LineHit scanLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer, std::
             cursor.advance();
             continue;
         }
-        // A block boundary counts as a word boundary before the match.
-        const int before = cursor.offset() > 0 ? buffer.bytes()[cursor.offset() - 1] : -1;
+        // A match that begins at a block's first byte is judged on the byte before it in
+        // the previous block, as the file search judges it.
+        const int before = cursor.previous();
         cursor.advance();
         std::size_t k = 1;
         while (k < p.length && !cursor.atEnd()) {

@@ -84,6 +84,29 @@ TEST(LineMode, FollowsALineIntoTheNextBlockAndPutsTheBlockBack) {
     EXPECT_EQ(search::scanLine(needle, t.buffer, 0), LineHit::NoHit);
 }
 
+// A line that runs on into the next block keeps its real neighbours there: "xneedle"
+// split as "x" | "needle" is no whole word, "a needle" split the same way is one.
+TEST(LineMode, WordCheckAtABlockEdgeLooksAtTheByteBeforeIt) {
+    for (const char before : {'x', ' '}) {
+        std::string text;
+        while (text.size() < 8100)
+            text += "filler line\n";
+        const std::size_t lastLine = text.size();
+        text += std::string(8192 - lastLine - 1, 'y');
+        text.back() = ' ';
+        text += before;
+        text += "needle tail\nnext\n";
+        ASSERT_EQ(text.find("needle"), 8192u);
+        ViewedText t(text);
+        const auto whole = prepared("needle", WordOption::Word, false);
+        const auto starts = prepared("needle", WordOption::Start, false);
+        const LineHit expected = before == ' ' ? LineHit::Hit : LineHit::NoHit;
+        EXPECT_EQ(search::scanLine(whole, t.buffer, lastLine), expected) << before;
+        EXPECT_EQ(search::scanLine(starts, t.buffer, lastLine), expected) << before;
+        EXPECT_EQ(t.buffer.blockNumber(), 1u);
+    }
+}
+
 TEST(LineMode, EndMarkEndsTheText) {
     ViewedText t("before\x1A needle\n");
     EXPECT_EQ(search::scanLine(prepared("needle", WordOption::Contains, false), t.buffer, 0),
