@@ -1,7 +1,7 @@
 """However Korvex ends or pauses (Escape, Ctrl-C, SIGTERM, SIGHUP, crash signals, Ctrl-Z
-and fg, a terminal made too small and large again), the shell gets its terminal back in
-a sane state: line editing and echo on, the normal screen, the cursor shown, the keypad
-in its normal mode, and a prompt that answers."""
+and fg, a terminal too small at the start or made so, then large again), the shell gets
+its terminal back in a sane state: line editing and echo on, the normal screen, the
+cursor shown, the keypad in its normal mode, and a prompt that answers."""
 
 import os
 import signal
@@ -162,6 +162,26 @@ def resize_small_and_back(korvex, term, failures):
         check_sane(pane, what, failures)
 
 
+def start_too_small(korvex, term, failures):
+    what = f"{term} started at 80 x 24"
+    with Pane(term, width=80, height=24) as pane:
+        pane.start_korvex(korvex, "--key-test")
+        failures.check(
+            pane.wait_for(r"This one is 80 x 24\.[\s\S]*Please enlarge it"),
+            f"{what}: no request to enlarge:\n{pane.text()}",
+        )
+        pane.resize(80, 25)
+        failures.check(
+            pane.wait_for(lambda text: "No key yet" in text and "enlarge" not in text),
+            f"{what}: the screen was not drawn once the terminal was large enough",
+        )
+        pane.send("Escape")
+        pane.wait_for("Key 1: Escape")
+        pane.send("Escape")
+        ended_with(pane, 0, what, failures)
+        check_sane(pane, what, failures)
+
+
 def main():
     require_tmux()
     korvex = sys.argv[1]
@@ -177,6 +197,7 @@ def main():
     by_signal(korvex, term, signal.SIGQUIT, 131, failures)
     stop_and_continue(korvex, term, failures)
     resize_small_and_back(korvex, term, failures)
+    start_too_small(korvex, term, failures)
     failures.finish()
 
 
