@@ -23,6 +23,11 @@ def cell(pane, row, column):
     return parse_sgr_screen(pane.escaped_lines())[row][column]
 
 
+def cursor(pane):
+    return (int(pane.display("#{cursor_y}")), int(pane.display("#{cursor_x}")),
+            pane.display("#{cursor_flag}"))
+
+
 def row_text(pane, row):
     return pane.lines()[row]
 
@@ -90,12 +95,16 @@ def main():
         pane.send("\\")
         failures.check(pane.wait_for(r" Find: +Word\? C  Case\? Y  Spaces\? N  Go Top\? Y"),
                        "the find line is not shown: " + row_text(pane, 24))
+        failures.check(pane.wait_for(lambda t: cursor(pane) == (24, 7, "1")),
+                       f"the cursor is not shown in the find field: {cursor(pane)}")
         pane.tmux("send-keys", "-l", "pin")
         pane.send("Enter", "Enter", "Enter", "Enter", "Enter")
         failures.check(pane.wait_for(r"Line: 66 +of 101"),
                        "the find string's first hit is not on row 5: " + row_text(pane, 0))
         failures.check(pane.wait_for(r" Press O for original strings, N for new one, B for both"),
                        "the hint with O, N and B is not shown: " + row_text(pane, 24))
+        failures.check(pane.wait_for(lambda t: cursor(pane)[2] == "0"),
+                       "the cursor stays shown after the find line")
         _, fg, bg = cell(pane, 5, 0)
         failures.check((fg, bg) == colours_of(0x0E),
                        f"the find string's line is not in its colour: {(fg, bg)}")
