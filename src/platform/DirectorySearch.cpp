@@ -1,7 +1,8 @@
 // Find first / find next over a directory snapshot. A search holds its snapshot and its
 // directory open for as long as it lives, so each level of a walk continues where it
 // stopped whatever other searches ran meanwhile. An entry is stat'ed only once its
-// name has matched and its kind can pass the mask.
+// name has matched and its kind can pass the mask, and a regular file of a NameAndKind
+// search only when its caller completes it.
 #include "platform/DirectorySearch.hpp"
 
 #include "platform/DirectorySnapshot.hpp"
@@ -43,33 +44,29 @@ bool kindMayPass(EntryKind kind, std::uint8_t mask) {
     return true;
 }
 
-constexpr std::int64_t FactsLifetimeMilliseconds = 1000;
-
-std::uint64_t &factsGeneration() {
-    static std::uint64_t generation = 1;
-    return generation;
-}
-
-std::int64_t coarseMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+// The facts of an entry as the cache holds them, if they still serve.
+std::optional<std::optional<HostFacts>> cachedFactsFor(const DirectorySnapshot &snapshot,
+                                                       std::size_t index) {
+    const CachedFacts &cached = snapshot.cachedFacts(index);
+    if (cached.known == CachedFacts::Known::Nothing ||
+        !factsStillServe(cached.generation, cached.takenAtMilliseconds)) {
+        return std::nullopt;
+    }
+    if (cached.known == CachedFacts::Known::Absent) {
+        return std::optional<HostFacts>{};
+    }
+    return std::optional<HostFacts>{cached.facts};
 }
 
 std::optional<HostFacts> factsFor(const DirectorySnapshot &snapshot, std::size_t index,
                                   const EntryPlace &place) {
-    CachedFacts &cached = snapshot.cachedFacts(index);
-    const std::int64_t now = coarseMilliseconds();
-    if (cached.known != CachedFacts::Known::Nothing && cached.generation == factsGeneration() &&
-        now - cached.takenAtMilliseconds < FactsLifetimeMilliseconds) {
-        if (cached.known == CachedFacts::Known::Absent) {
-            return std::nullopt;
-        }
-        return cached.facts;
+    if (const auto cached = cachedFactsFor(snapshot, index)) {
+        return *cached;
     }
     const auto facts = factsAt(place, snapshot.hostNameText(index));
+    CachedFacts &cached = snapshot.cachedFacts(index);
     cached.generation = factsGeneration();
-    cached.takenAtMilliseconds = now;
+    cached.takenAtMilliseconds = coarseMilliseconds();
     cached.known = facts ? CachedFacts::Known::Present : CachedFacts::Known::Absent;
     if (facts) {
         cached.facts = *facts;
@@ -77,19 +74,24 @@ std::optional<HostFacts> factsFor(const DirectorySnapshot &snapshot, std::size_t
     return facts;
 }
 
-} // namespace
-
-void forgetHostFacts() {
-    ++factsGeneration();
+// What the directory's own report tells of a regular file without a stat.
+std::uint8_t reportedAttribute(std::string_view hostName) {
+    return static_cast<std::uint8_t>(Attribute::Archive |
+                                     (hostName.front() == '.' ? Attribute::Hidden : 0));
 }
+
+} // namespace
 
 struct DirectorySearch::State {
     SnapshotPointer snapshot;
     std::string hostDirectory;
     int dirFd = -1;
     std::size_t next = 0;
+    std::size_t current = 0; // the index of entry() in the snapshot
     WildcardPattern pattern;
     std::uint8_t mask = 0;
+    EntryDetail detail = EntryDetail::Full;
+    bool pending = false;
     FoundEntry entry;
 
     ~State() { closeDirectory(); }
@@ -99,6 +101,25 @@ struct DirectorySearch::State {
             dirFd = -1;
         }
     }
+    EntryPlace place() const {
+        EntryPlace p;
+        p.dirFd = dirFd;
+        p.hostDirectory = &hostDirectory;
+        p.device = snapshot->device();
+        p.readOnlyMount = snapshot->readOnlyMount();
+        return p;
+    }
+    void take(std::size_t index, const HostFacts &facts) {
+        current = index;
+        pending = false;
+        entry.attribute = facts.attribute;
+        entry.time = facts.time;
+        entry.date = facts.date;
+        entry.size = facts.size;
+        const ShortName &name = snapshot->entry(index).name;
+        entry.name.fill('\0');
+        std::copy_n(name.bytes.begin(), name.length, entry.name.begin());
+    }
     Status advance();
 };
 
@@ -107,11 +128,7 @@ Status DirectorySearch::State::advance() {
         return DosError::NoMoreFiles;
     }
     const DirectorySnapshot &s = *snapshot;
-    EntryPlace place;
-    place.dirFd = dirFd;
-    place.hostDirectory = &hostDirectory;
-    place.device = s.device();
-    place.readOnlyMount = s.readOnlyMount();
+    const EntryPlace where = place();
     while (next < s.size()) {
         const std::size_t index = next++;
         const SnapshotEntry &candidate = s.entry(index);
@@ -124,19 +141,32 @@ Status DirectorySearch::State::advance() {
         if (!kindMayPass(candidate.kind, mask)) {
             continue;
         }
-        const auto facts = factsFor(s, index, place);
+        if (detail == EntryDetail::NameAndKind && candidate.kind == EntryKind::Regular) {
+            if (const auto cached = cachedFactsFor(s, index)) {
+                if (!*cached || !passesMask((*cached)->attribute, mask)) {
+                    continue;
+                }
+                take(index, **cached);
+                return Status::success();
+            }
+            HostFacts reported;
+            reported.attribute = reportedAttribute(s.hostName(index));
+            if (!passesMask(reported.attribute, mask)) {
+                continue;
+            }
+            take(index, reported);
+            pending = true;
+            return Status::success();
+        }
+        const auto facts = factsFor(s, index, where);
         if (!facts || !passesMask(facts->attribute, mask)) {
             continue;
         }
-        entry.attribute = facts->attribute;
-        entry.time = facts->time;
-        entry.date = facts->date;
-        entry.size = facts->size;
-        entry.name.fill('\0');
-        std::copy_n(candidate.name.bytes.begin(), candidate.name.length, entry.name.begin());
+        take(index, *facts);
         return Status::success();
     }
     // Nothing more: give the directory back at once rather than when the level ends.
+    pending = false;
     closeDirectory();
     return DosError::NoMoreFiles;
 }
@@ -146,7 +176,7 @@ DirectorySearch::~DirectorySearch() = default;
 DirectorySearch::DirectorySearch(DirectorySearch &&) noexcept = default;
 DirectorySearch &DirectorySearch::operator=(DirectorySearch &&) noexcept = default;
 
-Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask) {
+Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, EntryDetail detail) {
     if (!state_) {
         state_ = std::make_unique<State>();
     }
@@ -154,6 +184,7 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask) {
     s.closeDirectory();
     s.snapshot.reset();
     s.next = 0;
+    s.pending = false;
 
     // The directory part ends at the last backslash, or after "X:".
     std::size_t split = pattern.rfind('\\');
@@ -173,7 +204,10 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask) {
     if (name.empty()) {
         return DosError::NoMoreFiles;
     }
-    auto resolved = resolveDirectory(directory.empty() ? std::string_view(".") : directory);
+    // The directory searched is checked below, when it is opened; those on the way to it
+    // serve while they were found current a moment ago.
+    auto resolved =
+        resolveDirectory(directory.empty() ? std::string_view(".") : directory, Freshness::Recent);
     if (!resolved) {
         return resolved.error();
     }
@@ -190,6 +224,7 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask) {
     s.snapshot = std::move(*snapshot);
     s.pattern = compileWildcard(name);
     s.mask = mask;
+    s.detail = detail;
     const Status status = s.advance();
     if (!status) {
         return DosError::FileNotFound;
@@ -207,6 +242,23 @@ Status DirectorySearch::findNext() {
 const FoundEntry &DirectorySearch::entry() const {
     assert(state_);
     return state_->entry;
+}
+
+bool DirectorySearch::detailsPending() const {
+    return state_ && state_->pending;
+}
+
+Status DirectorySearch::completeEntry() {
+    if (!detailsPending()) {
+        return Status::success();
+    }
+    State &s = *state_;
+    const auto facts = factsFor(*s.snapshot, s.current, s.place());
+    if (!facts || !passesMask(facts->attribute, s.mask)) {
+        return DosError::FileNotFound;
+    }
+    s.take(s.current, *facts);
+    return Status::success();
 }
 
 } // namespace platform

@@ -9,6 +9,13 @@
 // shared by every search over it; a search stats only the entries it returns, and
 // never opens one. Entries are filtered by the mask as DOS does: with mask 7 only
 // files; with 0x10 directories are added. Dangling links are not listed.
+//
+// A caller that needs only names and kinds (the walk, before the content search has
+// accepted a file) asks for EntryDetail::NameAndKind: a regular file then comes back
+// as the directory reports it, unstat'ed, with its archive and hidden bits only, and
+// completeEntry stats it when its size, date or read-only bit is wanted. Directories,
+// links and entries of unknown kind are stat'ed either way, so their attribute bytes
+// (system for directory links and pseudo-filesystem mounts) are exact.
 #pragma once
 
 #include "platform/DosTypes.hpp"
@@ -18,6 +25,8 @@
 #include <string_view>
 
 namespace platform {
+
+enum class EntryDetail { Full, NameAndKind };
 
 class DirectorySearch {
 public:
@@ -31,11 +40,18 @@ public:
     // pattern: an optional DOS directory path and a name with wildcards
     // ("*.*", "C:\SRC\*.TXT", "PROJ*"). Fails with 2 or 18 when nothing matches, 3
     // when the directory is missing.
-    Status findFirst(std::string_view pattern, std::uint8_t mask);
+    Status findFirst(std::string_view pattern, std::uint8_t mask,
+                     EntryDetail detail = EntryDetail::Full);
     // 18 when there are no more entries.
     Status findNext();
     // The entry of the last successful findFirst / findNext.
     const FoundEntry &entry() const;
+    // Whether entry() still lacks its size, date, time and read-only bit.
+    bool detailsPending() const;
+    // Stats the entry now, if it was returned without its details; 2 when it has
+    // vanished meanwhile or no longer passes the mask (it is then not to be listed).
+    // Valid until the next findFirst / findNext.
+    Status completeEntry();
 
 private:
     struct State;

@@ -117,6 +117,13 @@ struct CachedDirectory {
     std::unique_ptr<VanishedNames> vanished; // only once a name has vanished
     std::list<CachedDirectory *>::iterator recent;
     bool listed = false;
+    // When the snapshot was last found current (see Freshness).
+    std::uint64_t checkedGeneration = 0;
+    std::int64_t checkedAtMilliseconds = 0;
+    void markChecked() {
+        checkedGeneration = factsGeneration();
+        checkedAtMilliseconds = coarseMilliseconds();
+    }
 };
 
 // Whole snapshots are kept for the directories used most recently; the others keep only
@@ -144,6 +151,7 @@ public:
                                                            const NameHistory &history);
     static std::vector<LedgerEntry> ledgerOf(const DirectorySnapshot &s);
     static bool isFresh(const DirectorySnapshot &s, const struct stat &info);
+    static bool isRacy(const DirectorySnapshot &s) { return s.racy_; }
     static void markStale(DirectorySnapshot &s) { s.racy_ = true; }
 
 private:
@@ -506,11 +514,22 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) 
         cached.snapshot = *built;
         cached.ledger = {};
     }
+    cached.markChecked();
     touch(cache, cached);
     return SnapshotPointer(cached.snapshot);
 }
 
-Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory) {
+Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory, Freshness freshness) {
+    if (freshness == Freshness::Recent) {
+        SnapshotCache &cache = snapshotCache();
+        if (auto found = cache.directories.find(hostKey(hostDirectory));
+            found != cache.directories.end() && found->second.snapshot &&
+            !SnapshotBuilder::isRacy(*found->second.snapshot) &&
+            factsStillServe(found->second.checkedGeneration, found->second.checkedAtMilliseconds)) {
+            touch(cache, found->second);
+            return SnapshotPointer(found->second.snapshot);
+        }
+    }
     struct stat info {};
     if (stat(hostDirectory.c_str(), &info) != 0) {
         return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
@@ -522,6 +541,7 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory) {
     if (auto found = cache.directories.find(hostKey(hostDirectory));
         found != cache.directories.end() && found->second.snapshot &&
         SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
+        found->second.markChecked();
         touch(cache, found->second);
         return SnapshotPointer(found->second.snapshot);
     }

@@ -103,10 +103,22 @@ private:
 
 using SnapshotPointer = std::shared_ptr<const DirectorySnapshot>;
 
+// How sure a lookup must be that a snapshot is still current. Checked stats the
+// directory now (what a change of the tree must rely on: create, delete, rename).
+// Recent also takes a snapshot that was found current within the facts window
+// (HostFacts.hpp), as a reading caller may: a walk opens each file it searches and
+// changes into each directory by its path, and would otherwise stat every directory on
+// the way each time. Korvex's own changes and forgetHostFacts end the window at once,
+// and a snapshot of a directory that changed moments before it was read is always
+// checked.
+enum class Freshness { Checked, Recent };
+
 // The snapshot of the directory open as dirFd, whose host path is hostDirectory.
 Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory);
-// The same by host path: a fresh snapshot costs one stat, a stale one an open.
-Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory);
+// The same by host path: a fresh snapshot costs one stat (none while Recent serves), a
+// stale one an open.
+Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory,
+                                   Freshness freshness = Freshness::Checked);
 // Korvex changed the directory: the next use reads it again.
 void invalidateSnapshot(const std::string &hostDirectory);
 // Korvex is about to create a host name: a vanished file's reservation of its 8.3 name

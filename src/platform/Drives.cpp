@@ -256,7 +256,10 @@ Result<std::string> currentDirectory(DriveNumber drive) {
 }
 
 Status changeDirectory(std::string_view dosPath) {
-    auto resolved = resolveDirectory(dosPath);
+    // Making a directory current changes nothing on the host: the walk changes into
+    // each directory by its full path, and the directories on the way were found
+    // current a moment ago.
+    auto resolved = resolveDirectory(dosPath, Freshness::Recent);
     if (!resolved) {
         return resolved.error();
     }

@@ -21,30 +21,45 @@ namespace {
 
 constexpr int FirstHandle = 5;
 
-std::vector<int> &handleTable() {
-    static std::vector<int> descriptors;
-    return descriptors;
+// A handle open for writing may change its file: closing it forgets what searches
+// learned (a handle open only for reading changes nothing).
+enum class Access { ReadOnly, Writable };
+
+struct OpenHandle {
+    int fd = -1;
+    Access access = Access::ReadOnly;
+};
+
+std::vector<OpenHandle> &handleTable() {
+    static std::vector<OpenHandle> handles;
+    return handles;
 }
 
-DosHandle addHandle(int fd) {
-    auto &descriptors = handleTable();
-    for (std::size_t i = 0; i < descriptors.size(); ++i) {
-        if (descriptors[i] < 0) {
-            descriptors[i] = fd;
+DosHandle addHandle(int fd, Access access) {
+    auto &handles = handleTable();
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        if (handles[i].fd < 0) {
+            handles[i] = {fd, access};
             return DosHandle{FirstHandle + static_cast<int>(i)};
         }
     }
-    descriptors.push_back(fd);
-    return DosHandle{FirstHandle + static_cast<int>(descriptors.size() - 1)};
+    handles.push_back({fd, access});
+    return DosHandle{FirstHandle + static_cast<int>(handles.size() - 1)};
+}
+
+OpenHandle *handleOf(DosHandle handle) {
+    auto &handles = handleTable();
+    const int index = handle.value - FirstHandle;
+    if (index < 0 || static_cast<std::size_t>(index) >= handles.size() ||
+        handles[static_cast<std::size_t>(index)].fd < 0) {
+        return nullptr;
+    }
+    return &handles[static_cast<std::size_t>(index)];
 }
 
 int descriptorOf(DosHandle handle) {
-    const auto &descriptors = handleTable();
-    const int index = handle.value - FirstHandle;
-    if (index < 0 || static_cast<std::size_t>(index) >= descriptors.size()) {
-        return -1;
-    }
-    return descriptors[static_cast<std::size_t>(index)];
+    const OpenHandle *open = handleOf(handle);
+    return open ? open->fd : -1;
 }
 
 bool isReadOnly(const std::string &hostPath) {
@@ -53,7 +68,10 @@ bool isReadOnly(const std::string &hostPath) {
 }
 
 // Opens a host path that must be a regular file. O_NONBLOCK keeps a FIFO that slipped
-// in between the check and the open from blocking; the fstat then refuses it.
+// in between the check and the open from blocking; the fstat then refuses it. A read of
+// a regular file ignores O_NONBLOCK, so a handle for reading keeps it (one call less a
+// file; readFile clears it should a filesystem ever answer EAGAIN); a handle for
+// writing has it cleared.
 Result<DosHandle> openRegular(const std::string &hostPath, int flags, mode_t mode) {
     const int fd = open(hostPath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -64,8 +82,11 @@ Result<DosHandle> openRegular(const std::string &hostPath, int flags, mode_t mod
         close(fd);
         return DosError::AccessDenied;
     }
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        return addHandle(fd, Access::ReadOnly);
+    }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return addHandle(fd);
+    return addHandle(fd, Access::Writable);
 }
 
 // An existing entry that a handle may be opened on: a regular file (or a link to one).
@@ -88,15 +109,22 @@ bool isDiskFull(int error) {
 } // namespace
 
 Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode) {
-    auto resolved = resolvePath(dosPath, LastComponent::MustExist);
+    // Reading changes nothing: a directory found current a moment ago serves.
+    auto resolved = resolvePath(dosPath, LastComponent::MustExist,
+                                mode == OpenMode::Read ? Freshness::Recent : Freshness::Checked);
     if (!resolved) {
         return resolved.error();
     }
     if (resolved->namesDirectory) {
         return DosError::AccessDenied;
     }
-    if (const Status status = checkRegular(resolved->hostPath); !status) {
-        return status.error();
+    // A name the directory reports as a regular file is opened at once: the open and
+    // its fstat refuse anything else. Other kinds (a link, a device) are looked at
+    // first, so that nothing but a regular file is ever opened.
+    if (resolved->kind != EntryKind::Regular || mode == OpenMode::ReadWrite) {
+        if (const Status status = checkRegular(resolved->hostPath); !status) {
+            return status.error();
+        }
     }
     switch (mode) {
     case OpenMode::Read:
@@ -166,6 +194,14 @@ Result<std::size_t> readFile(DosHandle handle, std::span<std::uint8_t> buffer) {
         if (count >= 0) {
             return static_cast<std::size_t>(count);
         }
+        if (errno == EAGAIN) {
+            // A handle for reading keeps O_NONBLOCK (openRegular); wait after all.
+            const int flags = fcntl(fd, F_GETFL);
+            if (flags >= 0 && (flags & O_NONBLOCK) != 0 &&
+                fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+                continue;
+            }
+        }
         if (errno != EINTR) {
             return dosErrorFromErrno(errno);
         }
@@ -222,12 +258,16 @@ Result<std::uint64_t> seekFile(DosHandle handle, std::int64_t offset, SeekOrigin
 }
 
 Status closeFile(DosHandle handle) {
-    const int fd = descriptorOf(handle);
-    if (fd < 0) {
+    OpenHandle *open = handleOf(handle);
+    if (open == nullptr) {
         return DosError::InvalidHandle;
     }
-    handleTable()[static_cast<std::size_t>(handle.value - FirstHandle)] = -1;
-    forgetHostFacts();
+    const OpenHandle closing = *open;
+    *open = OpenHandle{};
+    if (closing.access == Access::Writable) {
+        forgetHostFacts();
+    }
+    const int fd = closing.fd;
     if (close(fd) != 0 && errno != EINTR) {
         return isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
     }

@@ -1,6 +1,7 @@
 // The attribute table of the host, applied to one stat.
 #include "platform/HostFacts.hpp"
 
+#include "platform/DirectorySearch.hpp"
 #include "platform/DosTypes.hpp"
 
 #include <cstdio>
@@ -117,7 +118,31 @@ std::string joinHost(const std::string &directory, const char *name) {
     return path;
 }
 
+std::uint64_t &generationCounter() {
+    static std::uint64_t generation = 1;
+    return generation;
+}
+
 } // namespace
+
+std::uint64_t factsGeneration() {
+    return generationCounter();
+}
+
+void forgetHostFacts() {
+    ++generationCounter();
+}
+
+std::int64_t coarseMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+bool factsStillServe(std::uint64_t generation, std::int64_t takenAt) {
+    return generation == generationCounter() &&
+           coarseMilliseconds() - takenAt < FactsLifetimeMilliseconds;
+}
 
 void packHostTime(std::time_t when, std::uint16_t &date, std::uint16_t &time) {
     constexpr DosDate firstDate{1980, 1, 1};

@@ -36,6 +36,17 @@ std::optional<HostFacts> factsAt(const EntryPlace &place, const char *name);
 // The same for a full host path (its parent's facts are looked up here).
 std::optional<HostFacts> factsOfPath(const std::string &hostPath);
 
+// The window within which what Korvex learned of the host (an entry's facts, that a
+// directory's snapshot is still current) serves again without asking the host: about a
+// second, and never across forgetHostFacts (DirectorySearch.hpp), which starts a new
+// generation.
+inline constexpr std::int64_t FactsLifetimeMilliseconds = 1000;
+std::uint64_t factsGeneration();
+// A monotonic clock of coarse resolution, cheap enough to read once an entry.
+std::int64_t coarseMilliseconds();
+// Whether something learned at `takenAt` in `generation` may still serve.
+bool factsStillServe(std::uint64_t generation, std::int64_t takenAt);
+
 // Packs a host modification time in local time, clamped to 1980-01-01 00:00:00 ..
 // 2107-12-31 23:59:58.
 void packHostTime(std::time_t when, std::uint16_t &date, std::uint16_t &time);

@@ -80,7 +80,8 @@ bool isDirectoryEntry(EntryKind kind, const std::string &hostPath) {
     return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view component) {
+Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view component,
+               Freshness freshness) {
     if (component == ".") {
         return Status::success();
     }
@@ -91,7 +92,7 @@ Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view 
         return Status::success();
     }
     const std::string directory = hostPathOf(drive, location);
-    const auto snapshot = snapshotOf(directory);
+    const auto snapshot = snapshotOf(directory, freshness);
     if (!snapshot) {
         return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                           : snapshot.error();
@@ -164,7 +165,7 @@ std::string createdHostName(std::string_view typed) {
     return std::string(typed);
 }
 
-Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath) {
+Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath, Freshness freshness) {
     const ParsedPath parsed = parseDosPath(dosPath);
     if (!isDriveMapped(parsed.drive)) {
         return DosError::PathNotFound;
@@ -172,7 +173,8 @@ Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath) {
     ResolvedDirectory resolved{
         parsed.drive, parsed.absolute ? DirectoryLocation{} : currentLocation(parsed.drive), {}};
     for (std::string_view component : parsed.components) {
-        if (const Status status = descend(parsed.drive, resolved.location, component); !status) {
+        if (const Status status = descend(parsed.drive, resolved.location, component, freshness);
+            !status) {
             return status.error();
         }
     }
@@ -180,7 +182,8 @@ Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath) {
     return resolved;
 }
 
-Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode) {
+Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode,
+                                 Freshness freshness) {
     const ParsedPath parsed = parseDosPath(dosPath);
     if (!isDriveMapped(parsed.drive)) {
         return DosError::PathNotFound;
@@ -188,7 +191,7 @@ Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode) {
     ResolvedPath resolved;
     if (parsed.components.empty() || parsed.endsWithSeparator ||
         isDotComponent(parsed.components.back())) {
-        auto directory = resolveDirectory(dosPath);
+        auto directory = resolveDirectory(dosPath, freshness);
         if (!directory) {
             return directory.error();
         }
@@ -204,13 +207,13 @@ Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode) {
         parsed.absolute ? DirectoryLocation{} : currentLocation(parsed.drive);
     for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) {
         if (const Status status =
-                descend(parsed.drive, resolved.parent.location, parsed.components[i]);
+                descend(parsed.drive, resolved.parent.location, parsed.components[i], freshness);
             !status) {
             return status.error();
         }
     }
     resolved.parent.hostPath = hostPathOf(parsed.drive, resolved.parent.location);
-    const auto snapshot = snapshotOf(resolved.parent.hostPath);
+    const auto snapshot = snapshotOf(resolved.parent.hostPath, freshness);
     if (!snapshot) {
         return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                           : snapshot.error();

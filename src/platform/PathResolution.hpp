@@ -50,8 +50,11 @@ struct ResolvedDirectory {
 };
 
 // A path that names a directory as a whole ("C:\SRC", "..", "C:", "\"); 3 when a
-// component is missing or not a directory, or the drive is not mapped.
-Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath);
+// component is missing or not a directory, or the drive is not mapped. `freshness`
+// says how each directory on the way is trusted (DirectorySnapshot.hpp): Recent only
+// for a caller that reads.
+Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath,
+                                           Freshness freshness = Freshness::Checked);
 
 enum class LastComponent { MustExist, MayBeMissing };
 
@@ -68,7 +71,8 @@ struct ResolvedPath {
 // A path to a file (or to a directory by its name). With MustExist a missing last
 // component fails with 2; a missing directory on the way fails with 3 in both modes.
 // A name that would be created must be a usable DOS name (3 otherwise).
-Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode);
+Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode,
+                                 Freshness freshness = Freshness::Checked);
 
 // The name a created file gets on the host: upper case when it is a valid 8.3 name,
 // else the name as typed.

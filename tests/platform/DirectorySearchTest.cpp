@@ -138,12 +138,15 @@ TEST(HostMounts, KernelPseudoFilesystemsAreSystemDirectories) {
         GTEST_SKIP() << "no /proc or /sys on this host";
     }
     configureDrives({{'Z', "/"}});
-    for (const char *name : {"Z:\\PROC", "Z:\\SYS"}) {
-        DirectorySearch search;
-        ASSERT_TRUE(search.findFirst(name, 0x16)) << name;
-        EXPECT_EQ(search.entry().attribute & 0x14, 0x14) << name;
-        // The walk's mask leaves them out altogether.
-        EXPECT_FALSE(search.findFirst(name, SearchMask::Directories)) << name;
+    // A mount point is a directory to the directory that holds it, whatever the detail.
+    for (const EntryDetail detail : {EntryDetail::Full, EntryDetail::NameAndKind}) {
+        for (const char *name : {"Z:\\PROC", "Z:\\SYS"}) {
+            DirectorySearch search;
+            ASSERT_TRUE(search.findFirst(name, 0x16, detail)) << name;
+            EXPECT_EQ(search.entry().attribute & 0x14, 0x14) << name;
+            // The walk's mask leaves them out altogether.
+            EXPECT_FALSE(search.findFirst(name, SearchMask::Directories, detail)) << name;
+        }
     }
 }
 
