@@ -225,11 +225,30 @@ void emitSortedFiles(SortArray &sorted, int pageWhenCollected) {
     }
 }
 
+// How much of each entry the selection tests need before a file is selected: with only
+// the extension and the content to test, a file is stat'ed for its line once selected.
+platform::EntryDetail detailForTests() {
+    const auto &c = menu::TheCriteria;
+    if (c.contentSearch && !c.dateRange.active && !c.sizeRange.active)
+        return platform::EntryDetail::NameAndKind;
+    return platform::EntryDetail::Full;
+}
+
+// isSelected over the search's entry; a selected entry has its details completed (one
+// that vanished meanwhile is not selected).
+Selection selectEntry(platform::DirectorySearch &search) {
+    if (isSelected(search.entry()) == Selection::NotSelected)
+        return Selection::NotSelected;
+    if (!search.completeEntry())
+        return Selection::NotSelected;
+    return Selection::Selected;
+}
+
 // One Files pattern over the current directory (steps 3.1 to 3.3 of a directory).
 void walkPattern(std::string_view spec, std::string_view path, bool &blockStarted,
                  std::optional<SortArray> &sorted) {
     platform::DirectorySearch search;
-    if (!search.findFirst(spec, platform::SearchMask::Files)) {
+    if (!search.findFirst(spec, platform::SearchMask::Files, detailForTests())) {
         showProgressPath(path);
         return;
     }
@@ -240,7 +259,7 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
         if (StopRequested)
             return;
         // Until the directory's first file is selected, entries are tested quietly.
-        while (isSelected(search.entry()) == Selection::NotSelected) {
+        while (selectEntry(search) == Selection::NotSelected) {
             if (StopRequested)
                 return;
             if (!search.findNext())
@@ -275,9 +294,8 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
                 return;
             showDot();
         }
-        const FoundFile &file = search.entry();
-        if (isSelected(file) == Selection::Selected) {
-            takeSelected(file, sorted, path);
+        if (selectEntry(search) == Selection::Selected) {
+            takeSelected(search.entry(), sorted, path);
         }
         if (StopRequested)
             return;
@@ -289,8 +307,10 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
 std::vector<std::string> readSubdirectories(const std::optional<std::string> &component) {
     std::vector<std::string> names;
     platform::DirectorySearch search;
-    for (platform::Status s = search.findFirst("*.*", platform::SearchMask::Directories); s;
-         s = search.findNext()) {
+    // Files are only passed over here: their details are never asked for.
+    for (platform::Status s = search.findFirst("*.*", platform::SearchMask::Directories,
+                                               platform::EntryDetail::NameAndKind);
+         s; s = search.findNext()) {
         const std::string_view name = nameOf(search.entry());
         if (!isWalkedSubdirectory(search.entry().attribute, name))
             continue;
