@@ -11,18 +11,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from korvex_run import run_korvex  # noqa: E402
+
 KORVEX = os.path.abspath(sys.argv[1])
 UNKNOWN = " Unknown Error - Press any key to continue"
-
-
-def parse_screens(path):
-    screens = []
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    for i, line in enumerate(lines):
-        if line.startswith("@@ screen"):
-            screens.append([row[1:-1] for row in lines[i + 2:i + 27]])
-    return screens
 
 
 def mount(*args):
@@ -30,14 +23,7 @@ def mount(*args):
 
 
 def run(root, keys, tail):
-    screens = os.path.join(root, "screens")
-    if os.path.exists(screens):
-        os.remove(screens)
-    subprocess.run([KORVEX, "--drive", f"C:={root}", "--keys-text", keys, "--screen-out",
-                    screens, "--clock", "2026-12-22T10:30:00", "--", *tail],
-                   cwd=os.path.join(root, "WORK"), stdin=subprocess.DEVNULL,
-                   capture_output=True, timeout=60)
-    return parse_screens(screens)
+    return run_korvex(KORVEX, root, keys, tail, cwd=os.path.join(root, "WORK"))[1]
 
 
 def main():

@@ -13,18 +13,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from korvex_run import run_korvex  # noqa: E402
+
 KORVEX = os.path.abspath(sys.argv[1])
 SKIP = 0
-
-
-def parse_screens(path):
-    screens = []
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    for i, line in enumerate(lines):
-        if line.startswith("@@ screen"):
-            screens.append([row[1:-1] for row in lines[i + 2:i + 27]])
-    return screens
 
 
 def main():
@@ -47,13 +40,9 @@ def main():
             print("skipped: cannot mount a tmpfs here:", mounted.stderr.decode().strip())
             return SKIP
         try:
-            screens_path = os.path.join(root, "screens")
-            ran = subprocess.run(
-                [KORVEX, "--drive", f"C:={root}", "--keys-text",
-                 'wait "c" "\\FULL" Enter Enter snap Space snap Esc', "--screen-out",
-                 screens_path, "--clock", "2026-12-22T10:30:00", "--", "BIG.TXT"],
-                cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-            screens = parse_screens(screens_path)
+            ran, screens = run_korvex(
+                KORVEX, root, 'wait "c" "\\FULL" Enter Enter snap Space snap Esc', ["BIG.TXT"],
+                cwd=work)
             if len(screens) < 2:
                 failures.append(f"expected two dumps, got {len(screens)} (status {ran.returncode})")
             else:

@@ -16,9 +16,11 @@ catalog the program gets the directory under the pointer.
 Usage: test_processors_launch.py KORVEX
 """
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from korvex_run import run_korvex, settings_image  # noqa: E402
 
 KORVEX = os.path.abspath(sys.argv[1])
 
@@ -26,38 +28,6 @@ RECORDER = """#!/bin/sh
 for a in "$@"; do printf '%s\\0' "$a"; done > "$KORVEX_RECORD"
 pwd > "$KORVEX_RECORD.cwd"
 """
-
-
-def settings_image(processors):
-    """The 640-byte settings file with the given processor values (number -> text)."""
-    image = bytearray(b" " * 640)
-    head = b"BS=0\r\nHi=F\r\nFC=0\r\nMC=0\r\nCC=0\r\n"
-    image[0:len(head)] = head
-    for n in range(10):
-        line = 30 + 59 * n
-        image[line:line + 4] = b"ED%d=" % n
-        value = processors.get(n, "DBASE" if n == 2 else "").encode()
-        assert len(value) <= 53
-        image[line + 4:line + 4 + len(value)] = value
-        image[line + 57:line + 59] = b"\r\n"
-    return bytes(image)
-
-
-def parse_screens(path):
-    screens = []
-    if not os.path.exists(path):
-        return screens
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    i = 0
-    while i < len(lines):
-        if lines[i].startswith("@@ screen"):
-            rows = [row[1:-1] for row in lines[i + 2:i + 27]]
-            screens.append(rows)
-            i += 52
-        else:
-            i += 1
-    return screens
 
 
 class Tree:
@@ -94,12 +64,7 @@ class Tree:
         env["PATH"] = self.bin + ":" + env.get("PATH", "/usr/bin:/bin")
         env["KORVEX_RECORD"] = self.record
         env.update(extra_env or {})
-        screens = os.path.join(self.root, "screens")
-        ran = subprocess.run(
-            [KORVEX, "--drive", f"C:={self.root}", "--keys-text", keys, "--screen-out", screens,
-             "--clock", "2026-12-22T10:30:00", "--", *tail],
-            cwd=self.work, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-        return ran, parse_screens(screens)
+        return run_korvex(KORVEX, self.root, keys, tail, cwd=self.work, env=env)
 
     def recorded(self):
         if not os.path.exists(self.record):
