@@ -2,6 +2,7 @@
 // runs on into the next block is followed there, and the buffer is left on the block
 // the scan started in.
 #include "search/PatternMatcher.hpp"
+#include "viewer/MemoryFile.hpp"
 #include "viewer/ViewBuffer.hpp"
 
 #include <gtest/gtest.h>
@@ -12,35 +13,9 @@
 
 namespace {
 
-class MemorySource final : public viewer::BlockSource {
-public:
-    explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-    platform::Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
-        const std::size_t n = std::min(buffer.size(), bytes_.size() - position_);
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), n, buffer.begin());
-        position_ += n;
-        return n;
-    }
-    platform::Status seekTo(std::uint64_t offset) override {
-        position_ = std::min<std::size_t>(offset, bytes_.size());
-        return platform::Status::success();
-    }
-    std::size_t size() const { return bytes_.size(); }
-
-private:
-    std::string bytes_;
-    std::size_t position_ = 0;
-};
-
-struct ViewedText {
-    explicit ViewedText(std::string text)
-        : source(std::move(text)), storage(8192 + viewer::SpareBytes),
-          buffer(source, storage, 8192, source.size()) {
-        buffer.readNextBlock();
-    }
-    MemorySource source;
-    std::vector<std::uint8_t> storage;
-    viewer::ViewBuffer buffer;
+// Blocks of 8192 bytes: the texts below are laid out around that edge.
+struct ViewedText : viewer::testing::MemoryFile {
+    explicit ViewedText(std::string text) : MemoryFile(std::move(text), 8192) {}
 };
 
 search::PreparedPattern prepared(const char *text, menu::WordOption word, bool skipSpaces) {

@@ -3,6 +3,7 @@
 // line count, and nextLine / backLines across block boundaries and their windows.
 #include "viewer/ViewBuffer.hpp"
 #include "viewer/LineIndex.hpp"
+#include "viewer/MemoryFile.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +17,9 @@ using viewer::LineState;
 using viewer::ScanWindow;
 using viewer::ViewBuffer;
 
-class MemorySource final : public viewer::BlockSource {
-public:
-    explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-    platform::Result<std::size_t> read(std::span<std::uint8_t> buffer) override {
-        const std::size_t n = std::min(buffer.size(), bytes_.size() - position_);
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), n, buffer.begin());
-        position_ += n;
-        return n;
-    }
-    platform::Status seekTo(std::uint64_t offset) override {
-        position_ = std::min<std::size_t>(offset, bytes_.size());
-        return platform::Status::success();
-    }
-    std::size_t size() const { return bytes_.size(); }
-
-private:
-    std::string bytes_;
-    std::size_t position_ = 0;
-};
-
-// A file, its buffer, and block 1 read, as FileLoader leaves them.
-struct OpenFile {
-    OpenFile(std::string bytes, std::size_t blockSize)
-        : source(std::move(bytes)), storage(blockSize + viewer::SpareBytes),
-          buffer(source, storage, blockSize, source.size()) {
-        buffer.readNextBlock();
-    }
-    std::string text() const {
-        const auto b = buffer.bytes();
-        return std::string(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(buffer.textEnd()));
-    }
-    MemorySource source;
-    std::vector<std::uint8_t> storage;
-    ViewBuffer buffer;
+// A file, its buffer, and block 1 read, as FileLoader leaves them, with its line state.
+struct OpenFile : viewer::testing::MemoryFile {
+    using MemoryFile::MemoryFile;
     LineState lines;
 };
 
