@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,25 +71,27 @@ constexpr std::array<NamedKey, 26> ScanKeys{{
     {Scan::CtrlRight, "Ctrl-Right"},
 }};
 
+std::optional<std::string_view> nameIn(std::span<const NamedKey> keys, std::uint8_t code) {
+    for (const auto &k : keys) {
+        if (k.code == code) {
+            return k.name;
+        }
+    }
+    return std::nullopt;
+}
+
 // How Korvex would take the key: by its character when it has one, else by its scan.
 std::string keyName(KeyCode key) {
     if (key.character != 0) {
-        for (const auto &k : CharacterKeys) {
-            if (k.code == key.character) {
-                return std::string(k.name);
-            }
+        if (const auto name = nameIn(CharacterKeys, key.character)) {
+            return std::string(*name);
         }
         if (key.character > 0x20 && key.character < 0x7F) {
             return std::string("\"") + static_cast<char>(key.character) + "\"";
         }
         return "unknown";
     }
-    for (const auto &k : ScanKeys) {
-        if (k.code == key.scan) {
-            return std::string(k.name);
-        }
-    }
-    return "unknown";
+    return std::string(nameIn(ScanKeys, key.scan).value_or("unknown"));
 }
 
 void put(int row, int column, std::uint8_t character, std::uint8_t attribute) {

@@ -314,6 +314,19 @@ DecodedInput decodeSingle(InputUnit unit, const CursesKeyMap &map) {
     return Nothing;
 }
 
+// The character byte that arrives at once after Escape [ or Escape O. A key of curses'
+// own there is handed back, and nothing at all means the pair was Alt with that letter.
+std::optional<InputUnit> sequenceByte(FollowingInput &more) {
+    const auto first = more.following();
+    if (first && first->kind == InputKind::Character) {
+        return first;
+    }
+    if (first) {
+        more.putBack(*first);
+    }
+    return std::nullopt;
+}
+
 // Escape has been read; `next` arrived at once after it.
 DecodedInput decodeAfterEscape(InputUnit next, FollowingInput &more, const CursesKeyMap &map) {
     if (next.kind == InputKind::Character) {
@@ -334,11 +347,8 @@ DecodedInput decodeAfterEscape(InputUnit next, FollowingInput &more, const Curse
             return keyOf(EscapeKey);
         }
         case '[': {
-            const auto first = more.following();
-            if (!first || first->kind != InputKind::Character) {
-                if (first) {
-                    more.putBack(*first);
-                }
+            const auto first = sequenceByte(more);
+            if (!first) {
                 return keyOf(*altFormOf(charKey('[')));
             }
             if (first->value == '[') {
@@ -352,11 +362,8 @@ DecodedInput decodeAfterEscape(InputUnit next, FollowingInput &more, const Curse
             return Nothing;
         }
         case 'O': {
-            const auto first = more.following();
-            if (!first || first->kind != InputKind::Character) {
-                if (first) {
-                    more.putBack(*first);
-                }
+            const auto first = sequenceByte(more);
+            if (!first) {
                 return keyOf(*altFormOf(charKey('O')));
             }
             if (first->value >= 0x30 && first->value <= 0x3F) {
