@@ -92,6 +92,7 @@ struct DirectorySearch::State {
     std::uint8_t mask = 0;
     EntryDetail detail = EntryDetail::Full;
     bool pending = false;
+    bool directoryOpened = false; // opened once at most: a closed one stays closed
     FoundEntry entry;
 
     ~State() { closeDirectory(); }
@@ -101,9 +102,17 @@ struct DirectorySearch::State {
             dirFd = -1;
         }
     }
-    EntryPlace place() const {
+    // A search that took a recent snapshot opens its directory only for a stat.
+    int directory() {
+        if (dirFd < 0 && !directoryOpened) {
+            directoryOpened = true;
+            dirFd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        return dirFd;
+    }
+    EntryPlace place() {
         EntryPlace p;
-        p.dirFd = dirFd;
+        p.dirFd = directory();
         p.hostDirectory = &hostDirectory;
         p.device = snapshot->device();
         p.readOnlyMount = snapshot->readOnlyMount();
@@ -128,7 +137,7 @@ Status DirectorySearch::State::advance() {
         return DosError::NoMoreFiles;
     }
     const DirectorySnapshot &s = *snapshot;
-    const EntryPlace where = place();
+    std::optional<EntryPlace> where;
     while (next < s.size()) {
         const std::size_t index = next++;
         const SnapshotEntry &candidate = s.entry(index);
@@ -158,7 +167,10 @@ Status DirectorySearch::State::advance() {
             pending = true;
             return Status::success();
         }
-        const auto facts = factsFor(s, index, where);
+        if (!where) {
+            where = place();
+        }
+        const auto facts = factsFor(s, index, *where);
         if (!facts || !passesMask(facts->attribute, mask)) {
             continue;
         }
@@ -185,6 +197,7 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
     s.snapshot.reset();
     s.next = 0;
     s.pending = false;
+    s.directoryOpened = false;
 
     // The directory part ends at the last backslash, or after "X:".
     std::size_t split = pattern.rfind('\\');
@@ -212,16 +225,22 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
         return resolved.error();
     }
     s.hostDirectory = std::move(resolved->hostPath);
-    s.dirFd = open(s.hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (s.dirFd < 0) {
-        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+    // A directory found current a moment ago (the walk reads each directory in several
+    // passes) is not opened again unless an entry needs a stat.
+    s.snapshot = recentSnapshot(s.hostDirectory);
+    if (!s.snapshot) {
+        s.dirFd = open(s.hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (s.dirFd < 0) {
+            return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+        }
+        s.directoryOpened = true;
+        auto snapshot = snapshotAt(s.dirFd, s.hostDirectory);
+        if (!snapshot) {
+            s.closeDirectory();
+            return snapshot.error();
+        }
+        s.snapshot = std::move(*snapshot);
     }
-    auto snapshot = snapshotAt(s.dirFd, s.hostDirectory);
-    if (!snapshot) {
-        s.closeDirectory();
-        return snapshot.error();
-    }
-    s.snapshot = std::move(*snapshot);
     s.pattern = compileWildcard(name);
     s.mask = mask;
     s.detail = detail;

@@ -6,12 +6,16 @@
 #include "platform/DirectorySearch.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <list>
 #include <numeric>
+#include <span>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -196,30 +200,48 @@ void SnapshotBuilder::reserve(DirectorySnapshot &s, const ShortName &name) {
 }
 
 Status SnapshotBuilder::readNames(int dirFd, DirectorySnapshot &s) {
-    const int readFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (readFd < 0) {
-        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
-    }
-    DIR *dir = fdopendir(readFd);
-    if (dir == nullptr) {
-        const int saved = errno;
-        close(readFd);
-        return dosErrorFromErrno(saved, MissingPart::DirectoryOnTheWay);
-    }
-    while (const dirent *d = readdir(dir)) {
-        const std::string_view name(d->d_name);
-        if (name == "." || name == "..") {
-            continue;
+    // The directory's records are read straight from its descriptor, which no one else
+    // reads entries from: a directory stream would first open it again.
+    alignas(dirent64) static std::array<std::byte, 32768> records;
+    constexpr std::size_t lengthAt = offsetof(dirent64, d_reclen);
+    constexpr std::size_t typeAt = offsetof(dirent64, d_type);
+    constexpr std::size_t nameAt = offsetof(dirent64, d_name);
+    for (;;) {
+        const ssize_t got = getdents64(dirFd, records.data(), records.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
         }
-        SnapshotEntry entry;
-        entry.nameOffset = static_cast<std::uint32_t>(s.names_.size());
-        entry.nameLength = static_cast<std::uint32_t>(name.size());
-        entry.kind = kindOf(d->d_type);
-        s.names_.append(name);
-        s.names_.push_back('\0');
-        s.entries_.push_back(entry);
+        if (got == 0) {
+            break;
+        }
+        const std::span<const std::byte> filled(records.data(), static_cast<std::size_t>(got));
+        for (std::size_t at = 0; at + nameAt < filled.size();) {
+            const std::span<const std::byte> rest = filled.subspan(at);
+            unsigned short length = 0;
+            std::memcpy(&length, rest.subspan(lengthAt, sizeof length).data(), sizeof length);
+            if (length <= nameAt || length > rest.size()) {
+                break; // not a record the kernel would write
+            }
+            const std::span<const std::byte> nameBytes = rest.subspan(nameAt, length - nameAt);
+            const auto end = std::find(nameBytes.begin(), nameBytes.end(), std::byte{0});
+            const std::string_view name(reinterpret_cast<const char *>(nameBytes.data()),
+                                        static_cast<std::size_t>(end - nameBytes.begin()));
+            at += length;
+            if (name.empty() || name == "." || name == "..") {
+                continue;
+            }
+            SnapshotEntry entry;
+            entry.nameOffset = static_cast<std::uint32_t>(s.names_.size());
+            entry.nameLength = static_cast<std::uint32_t>(name.size());
+            entry.kind = kindOf(static_cast<unsigned char>(rest[typeAt]));
+            s.names_.append(name);
+            s.names_.push_back('\0');
+            s.entries_.push_back(entry);
+        }
     }
-    closedir(dir);
     const std::string_view all(s.names_);
     std::sort(s.entries_.begin(), s.entries_.end(),
               [all](const SnapshotEntry &a, const SnapshotEntry &b) {
@@ -519,15 +541,25 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) 
     return SnapshotPointer(cached.snapshot);
 }
 
+SnapshotPointer recentSnapshot(const std::string &hostDirectory) {
+    SnapshotCache &cache = snapshotCache();
+    const auto found = cache.directories.find(hostKey(hostDirectory));
+    if (found == cache.directories.end()) {
+        return nullptr;
+    }
+    CachedDirectory &cached = found->second;
+    if (!cached.snapshot || SnapshotBuilder::isRacy(*cached.snapshot) ||
+        !factsStillServe(cached.checkedGeneration, cached.checkedAtMilliseconds)) {
+        return nullptr;
+    }
+    touch(cache, cached);
+    return SnapshotPointer(cached.snapshot);
+}
+
 Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory, Freshness freshness) {
     if (freshness == Freshness::Recent) {
-        SnapshotCache &cache = snapshotCache();
-        if (auto found = cache.directories.find(hostKey(hostDirectory));
-            found != cache.directories.end() && found->second.snapshot &&
-            !SnapshotBuilder::isRacy(*found->second.snapshot) &&
-            factsStillServe(found->second.checkedGeneration, found->second.checkedAtMilliseconds)) {
-            touch(cache, found->second);
-            return SnapshotPointer(found->second.snapshot);
+        if (SnapshotPointer recent = recentSnapshot(hostDirectory)) {
+            return recent;
         }
     }
     struct stat info {};

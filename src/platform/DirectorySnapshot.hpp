@@ -113,8 +113,12 @@ using SnapshotPointer = std::shared_ptr<const DirectorySnapshot>;
 // checked.
 enum class Freshness { Checked, Recent };
 
-// The snapshot of the directory open as dirFd, whose host path is hostDirectory.
+// The snapshot of the directory open as dirFd, whose host path is hostDirectory. dirFd
+// is freshly opened: a re-read takes the entries from the descriptor itself.
 Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory);
+// The directory's snapshot if it was found current within the facts window (as
+// Freshness::Recent would take it), else null; asks nothing of the host.
+SnapshotPointer recentSnapshot(const std::string &hostDirectory);
 // The same by host path: a fresh snapshot costs one stat (none while Recent serves), a
 // stale one an open.
 Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory,

@@ -10,13 +10,21 @@ namespace {
 constexpr std::size_t ParagraphBytes = 16;
 }
 
-Result<MemoryBlock> allocateParagraphs(std::size_t paragraphs) {
+Result<MemoryBlock> allocateParagraphs(std::size_t paragraphs, BlockFill fill) {
     if (paragraphs > std::numeric_limits<std::size_t>::max() / ParagraphBytes) {
         return DosError::NotEnoughMemory;
     }
     const std::size_t size = paragraphs * ParagraphBytes;
     MemoryBlock block;
-    block.data_.reset(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]());
+    const std::size_t count = size == 0 ? 1 : size;
+    switch (fill) {
+    case BlockFill::Zeroes:
+        block.data_.reset(new (std::nothrow) std::uint8_t[count]());
+        break;
+    case BlockFill::Unset:
+        block.data_.reset(new (std::nothrow) std::uint8_t[count]);
+        break;
+    }
     if (!block.data_) {
         return DosError::NotEnoughMemory;
     }

@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// Whether a block's bytes start as zeroes. Unset suits a block that is always filled
+// before it is read (a read buffer), where clearing it would only cost time.
+enum class BlockFill { Zeroes, Unset };
+
 class MemoryBlock {
 public:
     MemoryBlock() = default;
@@ -20,13 +24,13 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    friend Result<MemoryBlock> allocateParagraphs(std::size_t);
+    friend Result<MemoryBlock> allocateParagraphs(std::size_t, BlockFill);
     std::unique_ptr<std::uint8_t[]> data_;
     std::size_t size_ = 0;
 };
 
-// n 16-byte paragraphs, zero-filled.
-Result<MemoryBlock> allocateParagraphs(std::size_t paragraphs);
+// n 16-byte paragraphs, zero-filled unless asked otherwise.
+Result<MemoryBlock> allocateParagraphs(std::size_t paragraphs, BlockFill fill = BlockFill::Zeroes);
 // The start-up shrink of the program's block: always supported on this host.
 Status shrinkProgramBlock(std::size_t paragraphs);
 
