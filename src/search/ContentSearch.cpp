@@ -43,7 +43,9 @@ SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &patte
     if (!opened)
         return SearchHit::NoHit;
     const platform::DosHandle handle = *opened;
-    auto memory = platform::allocateParagraphs(ReadBlocks * ScanBlockSize / 16);
+    // Every byte the matcher looks at has been read into the buffer first.
+    auto memory =
+        platform::allocateParagraphs(ReadBlocks * ScanBlockSize / 16, platform::BlockFill::Unset);
     if (!memory) {
         (void)platform::closeFile(handle);
         return SearchHit::NoHit;
