@@ -238,6 +238,20 @@ TEST_F(Search, WhatASearchLearnedIsForgottenWhenAFileChanges) {
     EXPECT_EQ(listedSize("GROW.TXT"), 10U);
 }
 
+TEST_F(Search, ADirectoryOfManyReadsIsListedWholeInByteOrder) {
+    // About 100 KB of directory records: the directory is read in several pieces.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string number = std::to_string(10000 + i);
+        plantFile("a-rather-long-host-name-of-entry-" + number + ".txt");
+        plantFile("F" + number + ".TXT");
+        expected.push_back("F" + number + ".TXT");
+    }
+    const auto listed = listAll("F*.TXT", SearchMask::Files);
+    EXPECT_EQ(namesOf(listed), expected);
+    EXPECT_EQ(listAll("*.*", SearchMask::Files).size(), 3000U);
+}
+
 TEST_F(Search, MissingDirectoriesAndEmptyMatches) {
     plantFile("one.txt");
     DirectorySearch search;
