@@ -86,14 +86,18 @@ protected:
             line.push_back(static_cast<char>(page[i]));
         return line;
     }
+    // A file line of `length` bytes, then a short line after it.
+    static void storeFileLineAndNext(std::size_t length, char filler) {
+        std::string file(length, filler);
+        file[0] = charOf(LineMark::FileMark);
+        ThePageStore.appendText(file, CompletesLine::Yes);
+        ThePageStore.appendText(std::string(1, charOf(LineMark::FileMark)) + "  NEXT",
+                                CompletesLine::Yes);
+    }
 };
 
 TEST_F(MarkLineTest, OverwritesInPlaceAndKeepsTheLineLength) {
-    std::string file(60, 'x');
-    file[0] = charOf(LineMark::FileMark);
-    ThePageStore.appendText(file, CompletesLine::Yes);
-    ThePageStore.appendText(std::string(1, charOf(LineMark::FileMark)) + "  NEXT",
-                            CompletesLine::Yes);
+    storeFileLineAndNext(60, 'x');
     markLine(0, "*********** DELETED **************");
     const std::string line = storedLine(0);
     ASSERT_EQ(line.size(), 60u);
@@ -105,11 +109,7 @@ TEST_F(MarkLineTest, OverwritesInPlaceAndKeepsTheLineLength) {
 }
 
 TEST_F(MarkLineTest, ShortLineNeverLosesItsEnd) {
-    std::string shortLine(20, 'y');
-    shortLine[0] = charOf(LineMark::FileMark);
-    ThePageStore.appendText(shortLine, CompletesLine::Yes);
-    ThePageStore.appendText(std::string(1, charOf(LineMark::FileMark)) + "  NEXT",
-                            CompletesLine::Yes);
+    storeFileLineAndNext(20, 'y');
     markLine(0, "*********** MOVED **************");
     EXPECT_EQ(storedLine(0).size(), 20u);
     EXPECT_EQ(storedLine(21).substr(1), "  NEXT");
