@@ -273,7 +273,8 @@ KeyCode Editor::editText() {
         case EditKey::ProcessorSetUp:
             return handBack(ProcessorSetUpKey);
         case EditKey::Right:
-            if (column() + 1 == width())
+            // A one-cell field has no cell to its right either.
+            if (column() + 1 >= width())
                 return passLastCell();
             paintCursorCell(fieldColour_);
             if (textAt(textPosition()) == '\0')
@@ -316,7 +317,7 @@ KeyCode Editor::editText() {
             break;
         case EditKey::Character:
             typeCharacter(key.character);
-            if (column() == width())
+            if (column() >= width())
                 return handBack(KeyCode{key.character, Scan::Down});
             paintCursorCell(cursorColour_);
             break;
@@ -451,7 +452,7 @@ KeyCode Editor::editNumber() {
             paintCursorCell(cursorColour_);
             break;
         case EditKey::Right:
-            if (column() + 1 == width())
+            if (column() + 1 >= width())
                 return passLastCell();
             paintCursorCell(fieldColour_);
             stepRight();

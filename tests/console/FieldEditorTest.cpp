@@ -391,6 +391,29 @@ TEST_F(FieldEditorTest, NumberEditorReturnsAfterTheLastCharacterAsEnter) {
     EXPECT_EQ(keys_.size(), 1u); // the 9 is left for whoever reads next
 }
 
+// The one-digit prompts (the processor number, the sort option) are fields of a single
+// cell: Right leaves them as Down, so nothing is ever typed beside the field.
+TEST_F(FieldEditorTest, RightInAOneCellFieldMovesOnAndTheCursorStaysInIt) {
+    struct Case {
+        const char *name;
+        bool number;
+    };
+    for (const Case c : {Case{"number editor", true}, Case{"text editor", false}}) {
+        std::array<char, 2> buffer{};
+        const Position at{Row{23}, Column{13}};
+        FieldRequest request = fieldOf(buffer, "", 1, at);
+        press({scan(Scan::Right), scan(Scan::Right), ch('5')});
+        const KeyCode key =
+            c.number ? FieldEditor::editNumber(request) : FieldEditor::editText(request);
+        EXPECT_EQ(classifyKey(key), EditKey::Down) << c.name;
+        EXPECT_EQ(Screen::cursor().column.value, 13) << c.name;
+        EXPECT_EQ(buffer[0], '\0') << c.name;
+        EXPECT_EQ(buffer[1], '\0') << c.name;
+        EXPECT_EQ(shown({Row{23}, Column{14}}, 2), "  ") << c.name;
+        keys_.clear();
+    }
+}
+
 TEST_F(FieldEditorTest, NumberEditorDeleteLeavesBlanksSoTheFieldKeepsItsLength) {
     std::array<char, 12> buffer{};
     const Position at{Row{15}, Column{60}};
