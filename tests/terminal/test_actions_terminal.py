@@ -9,11 +9,7 @@ Usage: test_actions_terminal.py KORVEX
 import os
 import sys
 
-from tmux_pane import Failures, Pane, ansi_of_pc, parse_sgr_screen, require_tmux
-
-
-def colours_of(attr):
-    return ansi_of_pc(attr & 0x0F), ansi_of_pc((attr >> 4) & 0x07)
+from tmux_pane import Failures, Pane, colours_of, require_tmux
 
 
 def main():
@@ -24,18 +20,10 @@ def main():
         work = os.path.join(pane.root, "WORK")
         os.makedirs(os.path.join(work, "SUB"))
         for name in ("A.TXT", "B.TXT", "C.TXT"):
-            with open(os.path.join(work, name), "w") as f:
-                f.write(name + "\n")
+            pane.write(f"WORK/{name}", name + "\n")
 
         def row(n):
             return pane.lines()[n]
-
-        def colours(r, c):
-            return parse_sgr_screen(pane.escaped_lines())[r][c][1:]
-
-        def cursor():
-            return (int(pane.display("#{cursor_y}")), int(pane.display("#{cursor_x}")),
-                    pane.display("#{cursor_flag}"))
 
         pane.start_korvex(korvex, "--", "*.TXT")
         failures.check(pane.wait_for(r"Page: 1"), "the catalog is not shown")
@@ -45,9 +33,10 @@ def main():
         failures.check(pane.wait_for(r"(?m)^ {19}Press Y to Delete this file"),
                        "the delete question is not on row 24: " + row(24))
         # A blank shows only its background.
-        failures.check(colours(24, 19) == colours_of(0x4F) and
-                       colours(24, 0)[1] == colours_of(0x4F)[1],
-                       f"the question is not white on red: {colours(24, 0)} {colours(24, 19)}")
+        failures.check(pane.colours(24, 19) == colours_of(0x4F) and
+                       pane.colours(24, 0)[1] == colours_of(0x4F)[1],
+                       "the question is not white on red: "
+                       f"{pane.colours(24, 0)} {pane.colours(24, 19)}")
         pane.send("y")
         failures.check(pane.wait_for(r"\*\*\*\*\*\*\*\*\*\*\* DELETED"),
                        "the deleted line is not marked")
@@ -59,20 +48,21 @@ def main():
         failures.check(pane.wait_for(r"Copy Directory: +_+"), "the copy prompt is not shown")
         failures.check(row(24).startswith(" New File Name:"),
                        "the name field is not on row 24: " + row(24))
-        failures.check(colours(23, 0) == colours_of(0x2F),
-                       f"the prompt is not white on green: {colours(23, 0)}")
-        failures.check(pane.wait_for(lambda t: cursor() == (23, 18, "1")),
-                       f"the cursor is not shown in the directory field: {cursor()}")
+        failures.check(pane.colours(23, 0) == colours_of(0x2F),
+                       f"the prompt is not white on green: {pane.colours(23, 0)}")
+        failures.check(pane.wait_for(lambda t: pane.cursor() == (23, 18, "1")),
+                       f"the cursor is not shown in the directory field: {pane.cursor()}")
         pane.tmux("send-keys", "-l", "SUB")
         pane.send("Enter", "Enter")
         failures.check(pane.wait_for(r"(?m)^Copied {12}"),
                        "the Copied note is not on row 23: " + row(23))
-        failures.check(colours(23, 0) == colours_of(0x4F), "the Copied note is not white on red")
+        failures.check(pane.colours(23, 0) == colours_of(0x4F),
+                       "the Copied note is not white on red")
         with open(os.path.join(work, "SUB", "B.TXT")) as f:
             failures.check(f.read() == "B.TXT\n", "the copy does not hold the file's bytes")
         pane.send("x")
         failures.check(pane.wait_for(r"Page: 1"), "the catalog is not painted again")
-        failures.check(pane.wait_for(lambda t: cursor()[2] == "0"),
+        failures.check(pane.wait_for(lambda t: pane.cursor()[2] == "0"),
                        "the cursor stays shown after the prompt")
 
         # M on B.TXT onto the copy: refused on row 24, both files kept.
@@ -101,10 +91,7 @@ def main():
                        not os.path.exists(os.path.join(work, "B.TXT")),
                        "B.TXT was not moved to SUB\\NEW.TXT")
 
-        pane.send("Escape")
-        pane.wait_for(r"Korvex Version 5\.2S")
-        pane.send("Escape")
-        failures.check(pane.wait_for(r"EXIT=0"), "Korvex did not end normally")
+        pane.leave_korvex(failures)
     failures.finish()
 
 

@@ -6,7 +6,7 @@ colours: directly on terminals of 16 colours or more, as colour & 7 plus bold on
 import re
 import sys
 
-from tmux_pane import Failures, Pane, ansi_of_pc, expected_glyph, parse_sgr_screen, require_tmux
+from tmux_pane import Failures, Pane, colours_of, expected_glyph, parse_sgr_screen, require_tmux
 
 TABLE_TOP = 5
 GLYPH_COLUMN = 3
@@ -36,12 +36,6 @@ def check_glyphs(pane, term, failures):
             )
 
 
-def expected_colours(attribute):
-    """ANSI foreground and background; on 8 colours the light foregrounds come from
-    bold, which the capture reports as the bright colour too."""
-    return (ansi_of_pc(attribute & 15), ansi_of_pc(attribute >> 4))
-
-
 def check_colours(pane, term, failures):
     rows = parse_sgr_screen(pane.escaped_lines())
     for attribute in ATTRIBUTES:
@@ -55,26 +49,22 @@ def check_colours(pane, term, failures):
             char == "0123456789ABCDEF"[fg],
             f"{term}: chart cell for {attribute:02X} holds {char!r}",
         )
+        # On 8 colours the light foregrounds come from bold, which the capture reports
+        # as the bright colour too.
         failures.check(
-            (shown_fg, shown_bg) == expected_colours(attribute),
+            (shown_fg, shown_bg) == colours_of(attribute),
             f"{term}: attribute {attribute:02X} shown as fg {shown_fg} bg {shown_bg}, "
-            f"expected {expected_colours(attribute)}",
+            f"expected {colours_of(attribute)}",
         )
 
 
 def run(korvex, term, failures):
     with Pane(term) as pane:
-        pane.start_korvex(korvex, "--key-test")
-        if not failures.check(
-            pane.wait_for("Press Escape twice"), f"{term}: the key test did not appear"
-        ):
-            print(pane.text())
+        if not pane.start_key_test(korvex, failures, term, "Press Escape twice"):
             return
         check_glyphs(pane, term, failures)
         check_colours(pane, term, failures)
-        pane.send("Escape")
-        pane.wait_for("Key 1: Escape")
-        pane.send("Escape")
+        pane.escape_twice(1)
         failures.check(pane.wait_for("EXIT=0"), f"{term}: the key test did not end")
 
 
@@ -113,8 +103,7 @@ def run_without_utf8(korvex, failures):
     alternate character set, and no byte of the code page reaches the terminal raw."""
     what = "C locale"
     with Pane("tmux-256color", locale="C") as pane:
-        pane.start_korvex(korvex, "--key-test")
-        if not failures.check(pane.wait_for("Press Escape twice"), f"{what}: no key test"):
+        if not pane.start_key_test(korvex, failures, what, "Press Escape twice"):
             return
         failures.check(
             all(ord(c) < 0x80 for c in pane.text()),
@@ -130,9 +119,7 @@ def run_without_utf8(korvex, failures):
                 f"{what}: byte {byte:02X} shown as {shown}, expected {letter!r} from the "
                 "alternate set",
             )
-        pane.send("Escape")
-        pane.wait_for("Key 1: Escape")
-        pane.send("Escape")
+        pane.escape_twice(1)
         failures.check(pane.wait_for("EXIT=0"), f"{what}: the key test did not end")
 
 

@@ -74,11 +74,7 @@ def key_line(number):
 
 def run(korvex, term, failures):
     with Pane(term) as pane:
-        pane.start_korvex(korvex, "--key-test")
-        if not failures.check(
-            pane.wait_for("No key yet"), f"{term}: the key test screen did not appear"
-        ):
-            print(pane.text())
+        if not pane.start_key_test(korvex, failures, term, "No key yet"):
             return
         for number, (sent, name, character, scan) in enumerate(KEYS, start=1):
             if isinstance(sent, tuple):

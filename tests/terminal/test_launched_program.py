@@ -23,14 +23,8 @@ KEY_LINE = r"Help:F1, Return:ESC"
 
 
 def prepare(pane):
-    work = os.path.join(pane.root, "WORK")
-    os.makedirs(work)
-    with open(os.path.join(work, "A.TXT"), "w") as f:
-        f.write("alpha\n")
-    script = os.path.join(pane.root, "child.sh")
-    with open(script, "w") as f:
-        f.write(CHILD)
-    os.chmod(script, 0o755)
+    work = os.path.dirname(pane.write("WORK/A.TXT", "alpha\n"))
+    script = pane.write("child.sh", CHILD, mode=0o755)
     return work, script, os.path.join(pane.root, "modes")
 
 
@@ -50,6 +44,15 @@ def launch(pane, what, failures):
     ok = pane.wait_for(r"(?m)^CHILD-RUNNING .*A\.TXT") is not None
     failures.check(ok, f"{what}: the program was not launched:\n{pane.text()}")
     return ok
+
+
+def start_and_launch(pane, korvex, what, failures):
+    """The catalog of A.TXT, then A on it; the file the program writes its terminal
+    modes to, or None when either step failed."""
+    ok, modes = start_on_catalog(pane, korvex, what, failures)
+    if not ok or not launch(pane, what, failures):
+        return None
+    return modes
 
 
 def check_child_terminal(pane, modes, what, failures):
@@ -75,18 +78,23 @@ def back_in_catalog(pane, what, failures):
     failures.check(redrawn, f"{what}: the catalog was not drawn again:\n{pane.text()}")
 
 
-def leave(pane, what, failures):
+def escape_from_menu(pane, what, failures):
+    """From the catalog: Escape to the menu, then Escape on it."""
     pane.send("Escape")
     failures.check(pane.wait_for(r"Drives\\Directories"), f"{what}: no menu after Escape")
     pane.send("Escape")
+
+
+def leave(pane, what, failures):
+    escape_from_menu(pane, what, failures)
     failures.check(pane.wait_for(r"(?m)^EXIT=0$"), f"{what}: Korvex did not end with 0")
 
 
 def interrupt_and_resize(korvex, failures):
     what = "launch, Ctrl-C and resize"
     with Pane("tmux-256color") as pane:
-        ok, modes = start_on_catalog(pane, korvex, what, failures)
-        if not ok or not launch(pane, what, failures):
+        modes = start_and_launch(pane, korvex, what, failures)
+        if modes is None:
             return
         check_child_terminal(pane, modes, what, failures)
         pane.send("C-c")
@@ -109,8 +117,7 @@ def interrupt_and_resize(korvex, failures):
 def stop_and_continue(korvex, failures):
     what = "launch, Ctrl-Z and fg"
     with Pane("tmux-256color") as pane:
-        ok, _ = start_on_catalog(pane, korvex, what, failures)
-        if not ok or not launch(pane, what, failures):
+        if start_and_launch(pane, korvex, what, failures) is None:
             return
         pane.send("C-z")
         if not failures.check(pane.wait_for("Stopped"), f"{what}: Ctrl-Z stopped nothing"):
@@ -119,9 +126,7 @@ def stop_and_continue(korvex, failures):
         pane.type_line("fg")
         pane.type_line("done")
         back_in_catalog(pane, what, failures)
-        pane.send("Escape")
-        failures.check(pane.wait_for(r"Drives\\Directories"), f"{what}: no menu after Escape")
-        pane.send("Escape")
+        escape_from_menu(pane, what, failures)
         failures.check(
             pane.wait_for(lambda _: pane.display("#{alternate_on}") == "0"),
             f"{what}: Korvex did not end",

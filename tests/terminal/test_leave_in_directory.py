@@ -42,15 +42,21 @@ def working_directory(pane):
     return os.path.realpath(found.group(1))
 
 
+def search_sub(pane):
+    """From the menu: directory C:\\WORK\\SUB alone, F5; the catalog of its A.TXT, or None."""
+    pane.send("C-t")
+    pane.send("-l", "C:\\WORK\\SUB<N>")
+    pane.send("F5")
+    return pane.wait_for(r"A\s+TXT")
+
+
 def main():
     require_tmux()
     korvex = os.path.abspath(sys.argv[1])
     failures = Failures()
     with Pane("xterm-256color") as pane:
         root = os.path.realpath(pane.root)
-        os.makedirs(os.path.join(root, "WORK", "SUB"))
-        with open(os.path.join(root, "WORK", "SUB", "A.TXT"), "w") as f:
-            f.write("text\n")
+        pane.write("WORK/SUB/A.TXT", "text\n")
         pane.type_line(shell_function(korvex, root))
 
         pane.type_line(f"clear; cd {root}/WORK/SUB && kx")
@@ -65,10 +71,7 @@ def main():
         # A search in the subdirectory from WORK, back to the menu, then Escape.
         pane.type_line(f"clear; cd {root}/WORK && kx")
         failures.check(pane.wait_for(r"C:\\WORK<N>"), "the menu did not start:\n" + pane.text())
-        pane.send("C-t")
-        pane.send("-l", "C:\\WORK\\SUB<N>")
-        pane.send("F5")
-        failures.check(pane.wait_for(r"A\s+TXT"), "the catalog did not show A.TXT:\n" + pane.text())
+        failures.check(search_sub(pane), "the catalog did not show A.TXT:\n" + pane.text())
         pane.send("Escape")
         failures.check(pane.wait_for(r"Drives\\Directories"), "no menu after the catalog")
         pane.send("Escape")
@@ -80,10 +83,7 @@ def main():
         # F10 on the file line: the shell follows into the file's directory.
         pane.type_line("clear; kx")
         failures.check(pane.wait_for(r"C:\\WORK<N>"), "the menu did not start again")
-        pane.send("C-t")
-        pane.send("-l", "C:\\WORK\\SUB<N>")
-        pane.send("F5")
-        failures.check(pane.wait_for(r"A\s+TXT"), "the second catalog did not show A.TXT")
+        failures.check(search_sub(pane), "the second catalog did not show A.TXT")
         pane.send("F10")
         failures.check(
             working_directory(pane) == f"{root}/WORK/SUB",

@@ -11,18 +11,8 @@ import sys
 
 from tmux_pane import Failures, Pane, require_tmux
 
-
-def settings_image(processors):
-    image = bytearray(b" " * 640)
-    head = b"BS=0\r\nHi=F\r\nFC=0\r\nMC=0\r\nCC=0\r\n"
-    image[0:len(head)] = head
-    for n in range(10):
-        line = 30 + 59 * n
-        image[line:line + 4] = b"ED%d=" % n
-        value = processors.get(n, b"DBASE" if n == 2 else b"")
-        image[line + 4:line + 4 + len(value)] = value
-        image[line + 57:line + 59] = b"\r\n"
-    return bytes(image)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from korvex_run import settings_image  # noqa: E402
 
 
 def main():
@@ -31,15 +21,9 @@ def main():
     failures = Failures()
     with Pane("xterm-256color") as pane:
         root = os.path.realpath(pane.root)
-        os.makedirs(os.path.join(root, "WORK"))
-        os.makedirs(os.path.join(root, "BIN"))
-        with open(os.path.join(root, "WORK", "A.TXT"), "w") as f:
-            f.write("alpha\n")
-        ask = os.path.join(root, "BIN", "ASK")
-        with open(ask, "w") as f:
-            f.write('#!/bin/sh\necho "CHILD GOT $1"\nprintf "ANSWER? "\nread answer\n'
-                    f'echo "$answer" > {root}/ANSWER\n')
-        os.chmod(ask, 0o755)
+        pane.write("WORK/A.TXT", "alpha\n")
+        pane.write("BIN/ASK", '#!/bin/sh\necho "CHILD GOT $1"\nprintf "ANSWER? "\nread answer\n'
+                   f'echo "$answer" > {root}/ANSWER\n', mode=0o755)
         with open(os.path.join(root, "KORVEX.INI"), "wb") as f:
             f.write(settings_image({0: b"C:\\BIN\\ASK", 3: b"NOSUCHPROG"}))
 
@@ -65,10 +49,7 @@ def main():
         pane.send("x")
         failures.check(pane.wait_for(r"Page: 1"), "the catalog is not shown after the report")
 
-        pane.send("Escape")
-        pane.wait_for(r"Korvex Version 5\.2S")
-        pane.send("Escape")
-        failures.check(pane.wait_for(r"EXIT=0"), "Korvex did not end normally")
+        pane.leave_korvex(failures)
     failures.finish()
 
 

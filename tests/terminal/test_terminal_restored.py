@@ -37,11 +37,15 @@ def check_sane(pane, what, failures):
     )
 
 
-def start(pane, korvex, what, failures):
-    pane.start_korvex(korvex, "--key-test")
-    ok = pane.wait_for("No key yet") is not None
-    failures.check(ok, f"{what}: the key test did not start")
-    return ok
+def session(korvex, term, what, failures, act):
+    """Starts the key test in a fresh pane, lets `act(pane)` end or pause Korvex, then
+    checks the shell's terminal; `act` returns False when nothing is left to check."""
+    with Pane(term) as pane:
+        if not pane.start_key_test(korvex, failures, what, "No key yet"):
+            return
+        if act(pane) is False:
+            return
+        check_sane(pane, what, failures)
 
 
 def ended_with(pane, status, what, failures):
@@ -53,50 +57,47 @@ def ended_with(pane, status, what, failures):
 
 def by_signal(korvex, term, signal_number, status, failures):
     what = f"{term} {signal.Signals(signal_number).name}"
-    with Pane(term) as pane:
-        if not start(pane, korvex, what, failures):
-            return
+
+    def act(pane):
         pid = pane.child_pid()
         if not failures.check(pid, f"{what}: no Korvex process found"):
-            return
+            return False
         os.kill(pid, signal_number)
         ended_with(pane, status, what, failures)
-        check_sane(pane, what, failures)
+
+    session(korvex, term, what, failures, act)
 
 
 def by_keys(korvex, term, failures):
     what = f"{term} Escape twice"
-    with Pane(term) as pane:
-        if not start(pane, korvex, what, failures):
-            return
-        pane.send("Escape")
-        pane.wait_for("Key 1: Escape")
-        pane.send("Escape")
+
+    def act(pane):
+        pane.escape_twice(1)
         ended_with(pane, 0, what, failures)
-        check_sane(pane, what, failures)
+
+    session(korvex, term, what, failures, act)
 
 
 def by_ctrl_c(korvex, term, failures):
     what = f"{term} Ctrl-C"
-    with Pane(term) as pane:
-        if not start(pane, korvex, what, failures):
-            return
+
+    def act(pane):
         pane.send("C-c")
         ended_with(pane, 130, what, failures)
-        check_sane(pane, what, failures)
+
+    session(korvex, term, what, failures, act)
 
 
 def stop_and_continue(korvex, term, failures):
     what = f"{term} Ctrl-Z and fg"
-    with Pane(term) as pane:
-        if not start(pane, korvex, what, failures):
-            return
+
+    def act(pane):
         pane.send("F5")
         pane.wait_for("Key 1: F5")
         pane.send("C-z")
         if not failures.check(pane.wait_for(r"Stopped"), f"{what}: Ctrl-Z did not stop Korvex"):
             print(pane.text())
-            return
+            return False
         check_sane(pane, what + " (stopped)", failures)
         pane.type_line("fg")
         failures.check(
@@ -108,9 +109,7 @@ def stop_and_continue(korvex, term, failures):
         )
         pane.send("F6")
         failures.check(pane.wait_for("Key 2: F6"), f"{what}: keys do not arrive after fg")
-        pane.send("Escape")
-        pane.wait_for("Key 3: Escape")
-        pane.send("Escape")
+        pane.escape_twice(3)
         # The shell ran the rest of the command line when Korvex stopped; after fg it
         # only has the status.
         failures.check(
@@ -121,14 +120,14 @@ def stop_and_continue(korvex, term, failures):
         failures.check(
             pane.wait_for(r"(?m)^FG-STATUS=0$"), f"{what}: Korvex did not end with status 0"
         )
-        check_sane(pane, what, failures)
+
+    session(korvex, term, what, failures, act)
 
 
 def resize_small_and_back(korvex, term, failures):
     what = f"{term} resize"
-    with Pane(term) as pane:
-        if not start(pane, korvex, what, failures):
-            return
+
+    def act(pane):
         pane.resize(70, 20)
         failures.check(
             pane.wait_for(r"This one is 70 x 20\.[\s\S]*Please enlarge it"),
@@ -155,11 +154,10 @@ def resize_small_and_back(korvex, term, failures):
         pane.resize(80, 25)
         pane.send("F5")
         failures.check(pane.wait_for("Key 1: F5"), f"{what}: keys do not arrive after resizing")
-        pane.send("Escape")
-        pane.wait_for("Key 2: Escape")
-        pane.send("Escape")
+        pane.escape_twice(2)
         ended_with(pane, 0, what, failures)
-        check_sane(pane, what, failures)
+
+    session(korvex, term, what, failures, act)
 
 
 def start_too_small(korvex, term, failures):
@@ -175,9 +173,7 @@ def start_too_small(korvex, term, failures):
             pane.wait_for(lambda text: "No key yet" in text and "enlarge" not in text),
             f"{what}: the screen was not drawn once the terminal was large enough",
         )
-        pane.send("Escape")
-        pane.wait_for("Key 1: Escape")
-        pane.send("Escape")
+        pane.escape_twice(1)
         ended_with(pane, 0, what, failures)
         check_sane(pane, what, failures)
 

@@ -11,21 +11,11 @@ import os
 import re
 import sys
 
-from tmux_pane import Failures, Pane, ansi_of_pc, parse_sgr_screen, require_tmux
-
-
-def colours_of(attr):
-    """The ANSI (foreground, background) that a PC attribute byte shows as."""
-    return ansi_of_pc(attr & 0x0F), ansi_of_pc((attr >> 4) & 0x07)
+from tmux_pane import Failures, Pane, colours_of, parse_sgr_screen, require_tmux
 
 
 def cell(pane, row, column):
     return parse_sgr_screen(pane.escaped_lines())[row][column]
-
-
-def cursor(pane):
-    return (int(pane.display("#{cursor_y}")), int(pane.display("#{cursor_x}")),
-            pane.display("#{cursor_flag}"))
 
 
 def row_text(pane, row):
@@ -37,19 +27,12 @@ def main():
     korvex = os.path.abspath(sys.argv[1])
     failures = Failures()
     with Pane("xterm-256color", width=100, height=30) as pane:
-        work = os.path.join(pane.root, "WORK")
-        os.makedirs(work)
-        with open(os.path.join(work, "A.TXT"), "w") as f:
-            for i in range(1, 101):
-                extra = {50: " holds the needle", 70: " holds a pin"}.get(i, "")
-                f.write(f"line {i}{extra}\n")
-        with open(os.path.join(work, "B.TXT"), "w") as f:
-            f.write("needle 1\n")
-            for i in range(2, 23):
-                f.write(f"short {i}\n")
-            f.write(" ".join(["abcd"] * 20) + " end.\n")
-            for i in range(24, 40):
-                f.write(f"short {i}\n")
+        extras = {50: " holds the needle", 70: " holds a pin"}
+        pane.write("WORK/A.TXT", "".join(f"line {i}{extras.get(i, '')}\n" for i in range(1, 101)))
+        pane.write("WORK/B.TXT", "needle 1\n"
+                   + "".join(f"short {i}\n" for i in range(2, 23))
+                   + " ".join(["abcd"] * 20) + " end.\n"
+                   + "".join(f"short {i}\n" for i in range(24, 40)))
 
         pane.start_korvex(korvex)
         failures.check(pane.wait_for(r"Korvex Version 5\.2S"), "the menu is not shown")
@@ -95,15 +78,15 @@ def main():
         pane.send("\\")
         failures.check(pane.wait_for(r" Find: +Word\? C  Case\? Y  Spaces\? N  Go Top\? Y"),
                        "the find line is not shown: " + row_text(pane, 24))
-        failures.check(pane.wait_for(lambda t: cursor(pane) == (24, 7, "1")),
-                       f"the cursor is not shown in the find field: {cursor(pane)}")
+        failures.check(pane.wait_for(lambda t: pane.cursor() == (24, 7, "1")),
+                       f"the cursor is not shown in the find field: {pane.cursor()}")
         pane.tmux("send-keys", "-l", "pin")
         pane.send("Enter", "Enter", "Enter", "Enter", "Enter")
         failures.check(pane.wait_for(r"Line: 66 +of 101"),
                        "the find string's first hit is not on row 5: " + row_text(pane, 0))
         failures.check(pane.wait_for(r" Press O for original strings, N for new one, B for both"),
                        "the hint with O, N and B is not shown: " + row_text(pane, 24))
-        failures.check(pane.wait_for(lambda t: cursor(pane)[2] == "0"),
+        failures.check(pane.wait_for(lambda t: pane.cursor()[2] == "0"),
                        "the cursor stays shown after the find line")
         _, fg, bg = cell(pane, 5, 0)
         failures.check((fg, bg) == colours_of(0x0E),
@@ -133,10 +116,7 @@ def main():
 
         pane.send("Escape")
         failures.check(pane.wait_for(r"Page: 1"), "Escape does not hand the catalog back")
-        pane.send("Escape")
-        pane.wait_for(r"Korvex Version 5\.2S")
-        pane.send("Escape")
-        failures.check(pane.wait_for(r"EXIT=0"), "Korvex did not end normally")
+        pane.leave_korvex(failures)
     failures.finish()
 
 

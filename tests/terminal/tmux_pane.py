@@ -2,7 +2,9 @@
 
 Every session gets its own server socket (tmux -L) and is killed when it closes, so
 tests never see each other's panes nor the user's. Waiting is always a bounded poll of
-the pane's content, never a fixed sleep.
+the pane's content, never a fixed sleep. Besides the pane itself: the steps most tests
+share (files in its tree, starting and leaving Korvex or its key test) and the reading
+of colours from the captured escape sequences.
 """
 
 import os
@@ -103,6 +105,15 @@ class Pane:
     def display(self, fmt):
         return self.tmux("display-message", "-p", fmt).strip()
 
+    def cursor(self):
+        """(row, column, "1" when shown or "0" when hidden)."""
+        return (int(self.display("#{cursor_y}")), int(self.display("#{cursor_x}")),
+                self.display("#{cursor_flag}"))
+
+    def colours(self, row, column):
+        """The ANSI (foreground, background) a cell is shown in."""
+        return parse_sgr_screen(self.escaped_lines())[row][column][1:]
+
     def wait_for(self, what, timeout=10.0):
         """Polls until `what` (a regex, or a function of the text) matches; returns the
         match, or None after `timeout` seconds."""
@@ -146,6 +157,17 @@ class Pane:
             time.sleep(0.05)
         return None
 
+    def write(self, relative, text, mode=None):
+        """Writes a file below the pane's root (its directories made as needed) and
+        returns its path; `mode` makes it, say, executable."""
+        path = os.path.join(self.root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        if mode is not None:
+            os.chmod(path, mode)
+        return path
+
     def start_korvex(self, korvex, *options):
         """Runs korvex from the pane's shell with drive C: on a fresh directory, and
         prints its exit status as EXIT=<n> when it ends."""
@@ -156,6 +178,29 @@ class Pane:
         self.type_line(
             f"clear; cd {start} && {korvex} --drive C:={self.root} {opts}; echo EXIT=$?"
         )
+
+    def start_key_test(self, korvex, failures, what, ready):
+        """Starts `korvex --key-test` and waits for `ready` on its screen; a screen that
+        never shows it is a failure, printed; returns whether it came."""
+        self.start_korvex(korvex, "--key-test")
+        if not failures.check(self.wait_for(ready), f"{what}: the key test did not start"):
+            print(self.text())
+            return False
+        return True
+
+    def escape_twice(self, number):
+        """Leaves the key test: the first Escape is shown as key `number`, the second ends
+        it."""
+        self.send("Escape")
+        self.wait_for(f"Key {number}: Escape")
+        self.send("Escape")
+
+    def leave_korvex(self, failures):
+        """From a catalog: Escape back to the menu, Escape again, and Korvex ends with 0."""
+        self.send("Escape")
+        self.wait_for(r"Korvex Version 5\.2S")
+        self.send("Escape")
+        failures.check(self.wait_for(r"EXIT=0"), "Korvex did not end normally")
 
 
 def expected_glyph(byte):
@@ -254,3 +299,8 @@ def _parse_sgr_row(escaped_line, state):
 def ansi_of_pc(colour):
     """PC colour number (1 blue, 4 red) to the ANSI number (1 red, 4 blue)."""
     return (colour & 0b1010) | ((colour & 1) << 2) | ((colour >> 2) & 1)
+
+
+def colours_of(attribute):
+    """The ANSI (foreground, background) that a PC attribute byte shows as."""
+    return ansi_of_pc(attribute & 0x0F), ansi_of_pc((attribute >> 4) & 0x07)
