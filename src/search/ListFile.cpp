@@ -1,8 +1,10 @@
 // Loading list files; see ListFile.hpp.
 #include "search/ListFile.hpp"
 
+#include "catalog/CatalogPrint.hpp"
 #include "console/Colours.hpp"
 #include "console/Keyboard.hpp"
+#include "console/ProgramFlags.hpp"
 #include "console/Screen.hpp"
 #include "platform/Files.hpp"
 #include "search/DirectoryItems.hpp"
@@ -31,7 +33,14 @@ std::string hostLookupName(std::string_view fileName, std::string_view startLoca
     return path;
 }
 
+// A printed catalog has no screen and nobody to press the key: the alert goes to
+// standard output with the catalog, and the run fails at once as it would after the key.
 void showAlert(const std::string &line) {
+    if (console::PrintCatalog) {
+        const std::size_t end = line.find_last_not_of(' ');
+        catalog::printLines({line.substr(0, end == std::string::npos ? 0 : end + 1)});
+        return;
+    }
     console::Screen::setCursor(console::Row{24}, console::Column{0});
     const std::uint8_t saved = console::Screen::attribute;
     console::Screen::attribute = console::FixedAttribute::Alert;
