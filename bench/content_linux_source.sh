@@ -15,29 +15,15 @@ set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 RUNS=${RUNS:-5}
-WORK=/tmp/korvex-bench
-TREE=$WORK/linux-source-6.1
+source "$REPO/bench/common.sh"
 
-need_packages=()
-[ -f /usr/src/linux-source-6.1.tar.xz ] || need_packages+=(linux-source-6.1)
-command -v rg >/dev/null || need_packages+=(ripgrep)
-if [ ${#need_packages[@]} -gt 0 ]; then
-    apt-get install -y "${need_packages[@]}"
-fi
-if [ ! -d "$TREE" ]; then
-    mkdir -p "$WORK"
-    tar -xf /usr/src/linux-source-6.1.tar.xz -C "$WORK"
-fi
+missing=()
+command -v rg >/dev/null || missing+=(ripgrep)
+prepare_linux_source "${missing[@]}"
 
-KORVEX=${1:-}
-if [ -z "$KORVEX" ]; then
-    cmake -S "$REPO" -B "$REPO/build-bench-content" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF >/dev/null
-    ninja -C "$REPO/build-bench-content" korvex >/dev/null
-    KORVEX=$REPO/build-bench-content/korvex
-fi
+choose_korvex "${1:-}" "$REPO/build-bench-content"
 
-exec env LC_ALL=C python3 - "$KORVEX" "$TREE" "$RUNS" <<'EOF'
+exec env LC_ALL=C python3 - "$KORVEX" "$LINUX_TREE" "$RUNS" <<'EOF'
 import os, re, statistics, subprocess, sys, time
 
 korvex_binary, tree, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])

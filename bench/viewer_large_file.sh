@@ -12,15 +12,10 @@ set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 RUNS=${RUNS:-5}
-WORK=/tmp/korvex-bench/viewer
+source "$REPO/bench/common.sh"
+WORK=$BENCH_WORK/viewer
 
-KORVEX=${1:-}
-if [ -z "$KORVEX" ]; then
-    cmake -S "$REPO" -B "$REPO/build-bench-content" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF >/dev/null
-    ninja -C "$REPO/build-bench-content" korvex >/dev/null
-    KORVEX=$REPO/build-bench-content/korvex
-fi
+choose_korvex "${1:-}" "$REPO/build-bench-content"
 
 mkdir -p "$WORK"
 if [ ! -f "$WORK/BIG.TXT" ]; then

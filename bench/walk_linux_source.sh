@@ -13,33 +13,18 @@ set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 RUNS=${RUNS:-5}
-WORK=/tmp/korvex-bench
-TREE=$WORK/linux-source-6.1
+source "$REPO/bench/common.sh"
 
-need_packages=()
-[ -f /usr/src/linux-source-6.1.tar.xz ] || need_packages+=(linux-source-6.1)
-command -v bfs >/dev/null || need_packages+=(bfs)
-[ -x /usr/bin/time ] || need_packages+=(time)
-command -v tmux >/dev/null || need_packages+=(tmux)
-if [ ${#need_packages[@]} -gt 0 ]; then
-    apt-get install -y "${need_packages[@]}"
-fi
+missing=()
+command -v bfs >/dev/null || missing+=(bfs)
+[ -x /usr/bin/time ] || missing+=(time)
+command -v tmux >/dev/null || missing+=(tmux)
+prepare_linux_source "${missing[@]}"
 
-if [ ! -d "$TREE" ]; then
-    mkdir -p "$WORK"
-    tar -xf /usr/src/linux-source-6.1.tar.xz -C "$WORK"
-fi
-
-KORVEX=${1:-}
-if [ -z "$KORVEX" ]; then
-    cmake -S "$REPO" -B "$REPO/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF >/dev/null
-    ninja -C "$REPO/build-bench" korvex >/dev/null
-    KORVEX=$REPO/build-bench/korvex
-fi
+choose_korvex "${1:-}" "$REPO/build-bench"
 KORVEX=$(realpath "$KORVEX")
 
-exec python3 - "$KORVEX" "$TREE" "$RUNS" <<'EOF'
+exec python3 - "$KORVEX" "$LINUX_TREE" "$RUNS" <<'EOF'
 import os, re, shutil, statistics, subprocess, sys, tempfile, time
 
 korvex, tree, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
