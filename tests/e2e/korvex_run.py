@@ -2,8 +2,9 @@
 
 `run_korvex` starts the binary with drive C: on the tree, the key script given as text,
 the screens written to a file in the tree and the fixed clock the case runner uses, and
-hands back the finished process and the rows of every dump. `settings_image` builds the
-640-byte settings file (KORVEX.INI) naming the processors, for tests that launch them.
+hands back the finished process and the rows of every dump. `report` prints a script's
+failures and gives its exit status. `settings_image` builds the 640-byte settings file
+(KORVEX.INI) naming the processors, for tests that launch them.
 
 Scripts import this module relative to their own file, so they run from any directory.
 Standard library only.
@@ -42,6 +43,14 @@ def run_korvex(korvex, root, keys, tail, cwd, env=None):
         cwd=cwd, env=env, stdin=subprocess.DEVNULL, capture_output=True,
         timeout=TIMEOUT_SECONDS)
     return ran, read_screens(screens)
+
+
+def report(title, failures):
+    """Prints each failure and the run's verdict under `title`; the exit status."""
+    for failure in failures:
+        print("FAIL:", failure)
+    print(f"{title}:", "FAILED" if failures else "ok")
+    return 1 if failures else 0
 
 
 def settings_image(processors):

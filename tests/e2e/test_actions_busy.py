@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from korvex_run import run_korvex  # noqa: E402
+from korvex_run import report, run_korvex  # noqa: E402
 
 KORVEX = os.path.abspath(sys.argv[1])
 UNKNOWN = " Unknown Error - Press any key to continue"
@@ -59,10 +59,7 @@ def main():
         finally:
             for path in reversed(mounted):
                 subprocess.run(["umount", path], capture_output=True)
-    for failure in failures:
-        print("FAIL:", failure)
-    print("busy delete:", "FAILED" if failures else "ok")
-    return 1 if failures else 0
+    return report("busy delete", failures)
 
 
 if __name__ == "__main__":

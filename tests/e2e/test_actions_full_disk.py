@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from korvex_run import run_korvex  # noqa: E402
+from korvex_run import report, run_korvex  # noqa: E402
 
 KORVEX = os.path.abspath(sys.argv[1])
 SKIP = 0
@@ -59,10 +59,7 @@ def main():
                     failures.append("source changed")
         finally:
             subprocess.run(["umount", full], capture_output=True)
-    for failure in failures:
-        print("FAIL:", failure)
-    print("full-disk copy:", "FAILED" if failures else "ok")
-    return 1 if failures else 0
+    return report("full-disk copy", failures)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from korvex_run import run_korvex  # noqa: E402
+
 KORVEX = os.path.abspath(sys.argv[1])
 PAGES = 6  # more rounds than the run has pages; the rest dump the menu
 
@@ -32,19 +35,10 @@ def build_tree(root):
     return work
 
 
-def painted_lines(root, work, out):
-    keys = os.path.join(out, "keys")
-    with open(keys, "w") as f:
-        f.write("wait snap PgDn\n" * PAGES)
-    screens = os.path.join(out, "screens")
-    subprocess.run([KORVEX, "--drive", "C:=" + root, "--keys", keys, "--screen-out", screens,
-                    "--clock", "2026-12-22T10:30:00", "--", "Y", "*.TXT"],
-                   cwd=work, capture_output=True, timeout=60)
-    with open(screens, encoding="utf-8") as f:
-        dumps = f.read().split("@@ screen ")[1:]
+def painted_lines(root, work):
+    _, dumps = run_korvex(KORVEX, root, "wait snap PgDn\n" * PAGES, ["Y", "*.TXT"], cwd=work)
     lines, seen_final = [], False
-    for dump in dumps:
-        rows = [r[1:81] for r in dump.splitlines()[2:27]]
+    for rows in dumps:
         page = rows[:24]
         if seen_final or "Help:F1" not in rows[24]:
             break
@@ -72,9 +66,9 @@ def without_free_figure(lines):
 
 
 def main():
-    with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as out:
+    with tempfile.TemporaryDirectory() as root:
         work = build_tree(root)
-        painted = without_free_figure(painted_lines(root, work, out))
+        painted = without_free_figure(painted_lines(root, work))
         printed = without_free_figure(printed_lines(root, work))
         if not any("Continued" in line for line in painted):
             sys.exit("the tree did not fill a page: no continuation header was painted")
