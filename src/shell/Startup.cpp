@@ -62,9 +62,16 @@ int runKorvex(int argc, char **argv) {
                                                      : options.drives);
     if (options.clock)
         platform::fixClock(*options.clock);
-    if (!platform::locateStartDirectory())
+    if (const platform::Status located = platform::locateStartDirectory(); !located) {
+        // A drive may hold the directory and still not reach it: its DOS path is
+        // longer than 64 characters, or a directory on the way cannot be read.
+        if (located.error() == platform::DosError::PathNotFound)
+            return refuse(UsageStatus, "the working directory " + workingDirectoryText() +
+                                           " has no DOS path of at most 64 characters on its "
+                                           "drive (map a directory nearer to it as a drive)");
         return refuse(UsageStatus,
                       "no drive holds the working directory " + workingDirectoryText());
+    }
 
     if (options.print && options.keySource == KeySource::Terminal && options.commandTail.empty())
         options.commandTail = "*.*";

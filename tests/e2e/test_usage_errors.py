@@ -62,6 +62,17 @@ def main():
             if problems:
                 failures.append(f"{name}: " + "; ".join(problems))
 
+        # A drive holds the working directory but its DOS path passes 64 characters:
+        # said as that, not as a directory on no drive.
+        deep = os.path.join(elsewhere, *[f"DIRECTOR.{n}{n}{n}" for n in range(1, 7)])
+        os.makedirs(deep)
+        too_deep = run(["--drive", f"C:={elsewhere}", "--screen-out", screens,
+                        "--keys-text", "Esc"], deep)
+        lines = too_deep.stderr.splitlines()
+        if too_deep.returncode != 2 or len(lines) != 1 or "64 characters" not in lines[0] \
+                or "no drive holds" in lines[0] or os.path.exists(screens):
+            failures.append(f"too deep: {too_deep.returncode} {too_deep.stderr!r}")
+
         # Without a key script and without a terminal there is nothing to draw on: a
         # fatal error (1), said on standard error, with the terminal left alone.
         headless = run(["--drive", f"C:={work}"], work)
