@@ -50,13 +50,20 @@ SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &patte
         (void)platform::closeFile(handle);
         return SearchHit::NoHit;
     }
+    // Fewer bytes than asked for make the last block: the file is not asked again only
+    // to answer that it has ended.
+    bool lastRead = false;
     const StreamOutcome outcome =
-        searchStream(prepared, memory->bytes(), [handle](std::span<std::uint8_t> into) {
+        searchStream(prepared, memory->bytes(), [handle, &lastRead](std::span<std::uint8_t> into) {
             if (escapeWaiting())
                 return ReadAnswer{0, true};
+            if (lastRead)
+                return ReadAnswer{0, false};
             auto got = platform::readFile(handle, into);
             // A read error ends the file like an empty last block.
-            return ReadAnswer{got ? *got : 0, false};
+            const std::size_t count = got ? *got : 0;
+            lastRead = count < into.size();
+            return ReadAnswer{count, false};
         });
     (void)platform::closeFile(handle);
     if (outcome == StreamOutcome::Stopped) {
