@@ -19,6 +19,11 @@ bool asksForSubdirectories(std::string_view tail) {
            tail[first + 1] == ' ';
 }
 
+// The characters that end a name in the Files text.
+bool endsFileName(char c) {
+    return c == ' ' || c == ',' || c == '_';
+}
+
 } // namespace
 
 void applyCommandTail(std::string_view tail) {
@@ -32,6 +37,16 @@ void applyCommandTail(std::string_view tail) {
     std::string upper;
     for (char c : tail)
         upper += static_cast<char>(console::toUpper(static_cast<std::uint8_t>(c)));
+    // Only as much of the tail as Files holds is kept. A name that the end of the
+    // field cuts in two is left out whole: its first half would name other files
+    // (REPORT*.DOC cut to REPORT* selects every REPORT file).
+    const std::size_t room = criteria.filesText.size() - 1;
+    if (upper.size() > room) {
+        std::size_t keep = room;
+        while (keep > 0 && !endsFileName(upper[keep]))
+            --keep;
+        upper.resize(keep);
+    }
     menu::setText(criteria.filesText, upper);
     criteria.filePatterns = menu::buildFilePatterns(
         std::string_view(criteria.filesText.data(), criteria.filesText.size()));

@@ -166,9 +166,33 @@ TEST_F(CommandTail, FilesTextKeepsItsCapacity) {
     while (tail.size() < 120)
         tail += "*.AB ";
     shell::applyCommandTail(tail);
-    EXPECT_EQ(menu::textOf(menu::TheCriteria.filesText).size(), 65u);
+    EXPECT_LE(menu::textOf(menu::TheCriteria.filesText).size(), 65u);
     EXPECT_EQ(menu::TheCriteria.filesText.back(), '\0');
     EXPECT_LE(menu::TheCriteria.filePatterns.size(), menu::MaxFilePatterns);
+}
+
+// The end of the Files field never cuts a name into a shorter one that would select
+// files the user did not ask for; a name that ends right at the field's end stays.
+TEST_F(CommandTail, ANameCutByTheEndOfFilesIsLeftOut) {
+    struct Case {
+        std::string tail;
+        std::string lastPattern;
+    };
+    const std::string filler = "*.C *.H *.CPP *.HPP *.ASM *.INC *.MAK *.BAT *.TXT ";
+    const Case cases[] = {
+        {filler + "*.LST REPORTS*.DOC", "*.LST"},     // REPORTS*.DOC would end at 68
+        {filler + "ABCDEFGH.DOCXYZW", "*.TXT"},       // this name at 66
+        {filler + "MEMO*.DOC", "MEMO*.DOC"},          // ends at character 59
+        {filler + "NOTES.TXTX *.LST", "NOTES.TXTX"},  // *.LST would end at 66
+        {filler + "ABCDEFGH.DOCXYZ", "ABCDEFGH.DOC"}, // ends at 65: whole, then cut to 12
+    };
+    for (const auto &c : cases) {
+        menu::initialiseCriteria("C:\\WORK");
+        shell::applyCommandTail(c.tail);
+        const std::vector<std::string> got = patterns();
+        ASSERT_FALSE(got.empty()) << c.tail;
+        EXPECT_EQ(got.back(), c.lastPattern) << c.tail;
+    }
 }
 
 } // namespace
