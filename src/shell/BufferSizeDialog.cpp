@@ -57,6 +57,8 @@ void bufferSizeDialog() {
     console::Screen::writeMessage(" Enter 1 for 8K, 2 for 32K or 0 for no change ");
     console::Screen::attribute = console::FixedAttribute::Plain;
 
+    // The answer is typed at the start of the next row, where the cursor shows.
+    console::Screen::setCursorShape(console::CursorShape::Normal);
     const console::KeyCode key = console::Keyboard::read();
     if (key.character == '1') {
         console::SettingsImage[console::SettingsOffset::BufferSize] = '1';
@@ -68,6 +70,7 @@ void bufferSizeDialog() {
 
     console::Screen::writeMessage(currentSizeLine());
     saveSettings();
+    console::Screen::setCursorShape(console::CursorShape::Hidden);
     catalog::browse(catalog::BrowseEntry::EscapeMessage);
 }
 

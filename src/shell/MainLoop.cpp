@@ -98,6 +98,9 @@ menu::MenuCommand menuUntilPrepared() {
         if (showMenu) {
             command = menu::runMenu();
             console::SilentPass = false;
+            // The menu showed the cursor for its fields; the screens that follow it
+            // (the invalid-drive message among them) show none, as a catalog does.
+            console::Screen::setCursorShape(console::CursorShape::Hidden);
         }
         if (search::prepareRun())
             return command;
