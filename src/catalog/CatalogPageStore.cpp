@@ -169,6 +169,14 @@ void CatalogPageStore::countTotalsLine() {
     fileLineCount_ = 1;
 }
 
+void CatalogPageStore::makeRoomForFreeSpaceLine() {
+    if (!afterNuls(PageRowCount))
+        return;
+    pageFullStep();
+    fileLineCount_ = 0;
+    dirLineCount_ = 0;
+}
+
 void CatalogPageStore::shiftHistory() {
     for (int k = 0; k + 1 < PageSlotCount; ++k)
         slots_[idx(k)] = slots_[idx(k + 1)];

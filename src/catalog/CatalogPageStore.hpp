@@ -112,6 +112,10 @@ public:
     // Counts a totals line (or a directory-catalog line) against the page before it is
     // built; may browse a full page first. The new page gets no continuation header.
     void countTotalsLine();
+    // Before the free-space line, which no count includes: when the page already holds
+    // 24 lines it is browsed first, so that the line opens the next page instead of
+    // falling off the screen.
+    void makeRoomForFreeSpaceLine();
 
     void shiftHistory();
     PageMove nextPage();

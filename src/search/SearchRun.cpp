@@ -153,6 +153,9 @@ void writeFreeSpace() {
     LineBuffer line{};
     writeFreeSpaceLine(line, free ? *free : 0);
     auto &store = catalog::ThePageStore;
+    store.makeRoomForFreeSpaceLine();
+    if (StopRequested)
+        return;
     std::copy(line.begin(), line.end(), store.lineBuffer().begin());
     store.appendLineBuffer(catalog::CompletesLine::Yes);
 }
