@@ -487,6 +487,9 @@ namespace {
 // the least recently used directories beyond the kept number. A snapshot that a search
 // still holds is not let go (the walk's open levels).
 void touch(SnapshotCache &cache, CachedDirectory &used) {
+    if (used.listed && cache.recent.front() == &used && cache.kept <= KeptSnapshots) {
+        return; // already the most recent, and nothing to let go
+    }
     if (used.listed) {
         cache.recent.splice(cache.recent.begin(), cache.recent, used.recent);
     } else {
@@ -543,11 +546,19 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) 
 
 SnapshotPointer recentSnapshot(const std::string &hostDirectory) {
     SnapshotCache &cache = snapshotCache();
-    const auto found = cache.directories.find(hostKey(hostDirectory));
-    if (found == cache.directories.end()) {
-        return nullptr;
+    // A walk asks for the same directory for each file it opens there: the last answer
+    // is kept by its path (the cache never drops a directory, so it stays valid).
+    static std::string lastPath;
+    static CachedDirectory *last = nullptr;
+    if (last == nullptr || lastPath != hostDirectory) {
+        const auto found = cache.directories.find(hostKey(hostDirectory));
+        if (found == cache.directories.end()) {
+            return nullptr;
+        }
+        lastPath = hostDirectory;
+        last = &found->second;
     }
-    CachedDirectory &cached = found->second;
+    CachedDirectory &cached = *last;
     if (!cached.snapshot || SnapshotBuilder::isRacy(*cached.snapshot) ||
         !factsStillServe(cached.checkedGeneration, cached.checkedAtMilliseconds)) {
         return nullptr;

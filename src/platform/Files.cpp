@@ -98,6 +98,19 @@ Status checkRegular(const std::string &hostPath) {
     return S_ISREG(info.st_mode) ? Status::success() : Status(DosError::AccessDenied);
 }
 
+// The entry an open names. Reading changes nothing: a directory found current a moment
+// ago serves. An open for writing checks every directory on the way now.
+Result<ReadTarget> openTarget(std::string_view dosPath, OpenMode mode) {
+    if (mode == OpenMode::Read) {
+        return resolveForReading(dosPath);
+    }
+    auto full = resolvePath(dosPath, LastComponent::MustExist);
+    if (!full) {
+        return full.error();
+    }
+    return ReadTarget{std::move(full->hostPath), full->namesDirectory, full->kind};
+}
+
 mode_t modeFor(std::uint8_t attribute) {
     return (attribute & Attribute::ReadOnly) != 0 ? 0444 : 0666;
 }
@@ -109,9 +122,7 @@ bool isDiskFull(int error) {
 } // namespace
 
 Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode) {
-    // Reading changes nothing: a directory found current a moment ago serves.
-    auto resolved = resolvePath(dosPath, LastComponent::MustExist,
-                                mode == OpenMode::Read ? Freshness::Recent : Freshness::Checked);
+    auto resolved = openTarget(dosPath, mode);
     if (!resolved) {
         return resolved.error();
     }

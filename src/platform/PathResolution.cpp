@@ -235,6 +235,30 @@ Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode,
     return resolved;
 }
 
+Result<ReadTarget> resolveForReading(std::string_view dosPath) {
+    const ParsedPath parsed = parseDosPath(dosPath);
+    if (parsed.absolute || parsed.components.size() != 1 || parsed.endsWithSeparator ||
+        isDotComponent(parsed.components.back()) || !isDriveMapped(parsed.drive)) {
+        auto resolved = resolvePath(dosPath, LastComponent::MustExist, Freshness::Recent);
+        if (!resolved) {
+            return resolved.error();
+        }
+        return ReadTarget{std::move(resolved->hostPath), resolved->namesDirectory, resolved->kind};
+    }
+    const std::string directory = hostPathOf(parsed.drive, currentLocation(parsed.drive));
+    const auto snapshot = snapshotOf(directory, Freshness::Recent);
+    if (!snapshot) {
+        return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
+                                                          : snapshot.error();
+    }
+    const auto index = lookupComponent(**snapshot, parsed.components.back());
+    if (!index) {
+        return DosError::FileNotFound;
+    }
+    return ReadTarget{joinHostPath(directory, (*snapshot)->hostName(*index)), false,
+                      (*snapshot)->entry(*index).kind};
+}
+
 DriveNumber driveOfPath(std::string_view dosPath) {
     return parseDosPath(dosPath).drive;
 }

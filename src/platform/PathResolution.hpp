@@ -74,6 +74,16 @@ struct ResolvedPath {
 Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode,
                                  Freshness freshness = Freshness::Checked);
 
+// What a reader needs of an existing entry: resolvePath(MustExist, Recent) without the
+// parent's location, which a name in the current directory (as the content search
+// opens every file) then need not copy.
+struct ReadTarget {
+    std::string hostPath;
+    bool namesDirectory = false;
+    EntryKind kind = EntryKind::Unknown;
+};
+Result<ReadTarget> resolveForReading(std::string_view dosPath);
+
 // The name a created file gets on the host: upper case when it is a valid 8.3 name,
 // else the name as typed.
 std::string createdHostName(std::string_view typed);
