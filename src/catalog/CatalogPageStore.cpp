@@ -278,6 +278,10 @@ std::string CatalogPageStore::headerText(console::Row row) const {
                 return {};
             directory.push_back(static_cast<char>(c));
         }
+        // The count has overwritten the directory's end (and stands right after it):
+        // acting on that text would name another directory.
+        if (directory.size() >= DirectoryCountEndColumn)
+            return {};
         return directory;
     }
     const std::size_t end = afterNuls(std::max(row.value, 0) + 1).value_or(0);

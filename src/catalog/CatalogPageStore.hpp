@@ -37,6 +37,9 @@ inline constexpr std::size_t PageBytes = 1920;
 inline constexpr std::size_t LineBufferBytes = 80;
 // Drive letter, colon, backslash and a path of at most 64 characters.
 inline constexpr std::size_t DirectoryTextLimit = 67;
+// A directory-catalog line's file count ends in this column, over whatever of a long
+// directory reaches it: a directory read that far is no longer whole.
+inline constexpr std::size_t DirectoryCountEndColumn = 48;
 // Characters of a stored line, its mark included.
 inline constexpr std::size_t LineTextLimit = 79;
 
