@@ -117,6 +117,41 @@ std::optional<MenuCommand> handleKey(console::KeyCode key) {
     return std::nullopt;
 }
 
+// The field the cursor comes back to. A part of a range that is not in force is not
+// on the screen (before the first search the menu comes back in its start state):
+// the cursor goes to that range's question instead of into a field nobody sees.
+MenuField shownFieldFor(MenuField field) {
+    switch (field) {
+    case MenuField::FromYear:
+    case MenuField::FromMonth:
+    case MenuField::FromDay:
+    case MenuField::ToYear:
+    case MenuField::ToMonth:
+    case MenuField::ToDay:
+        return TheCriteria.dateRange.active ? field : MenuField::DateQuestion;
+    case MenuField::SizeFrom:
+    case MenuField::SizeTo:
+        return TheCriteria.sizeRange.active ? field : MenuField::SizeQuestion;
+    case MenuField::Directories:
+    case MenuField::Files:
+    case MenuField::Exclude:
+    case MenuField::String1:
+    case MenuField::WordOption1:
+    case MenuField::IgnoreCase1:
+    case MenuField::SkipSpaces1:
+    case MenuField::String2:
+    case MenuField::WordOption2:
+    case MenuField::IgnoreCase2:
+    case MenuField::SkipSpaces2:
+    case MenuField::BothStrings:
+    case MenuField::DateQuestion:
+    case MenuField::SizeQuestion:
+    case MenuField::HelpKeys:
+        return field;
+    }
+    return field;
+}
+
 } // namespace
 
 MenuCommand runMenu() {
@@ -132,7 +167,7 @@ MenuCommand runMenu() {
     if (BeforeFirstSearch)
         resetCriteria();
     restoreCriteria();
-    CurrentField = ReturnField;
+    CurrentField = shownFieldFor(ReturnField);
     drawMenuValues();
     for (;;) {
         const FieldExit exit = runField(CurrentField);
