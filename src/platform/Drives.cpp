@@ -28,6 +28,7 @@ struct DriveState {
     bool mapped = false;
     std::string root;
     DirectoryLocation current;
+    std::string currentHost; // the host path of `current`, kept with it
 };
 
 struct DriveTable {
@@ -72,6 +73,10 @@ const DirectoryLocation &currentLocation(DriveNumber drive) {
     return stateOf(drive).current;
 }
 
+const std::string &currentHostPath(DriveNumber drive) {
+    return stateOf(drive).currentHost;
+}
+
 const std::string &driveRoot(DriveNumber drive) {
     return stateOf(drive).root;
 }
@@ -87,6 +92,7 @@ void configureDrives(std::vector<DriveMapping> drives) {
         DriveState &state = stateOf(drive);
         state.mapped = true;
         state.root = canonicalRoot(mapping.hostRoot);
+        state.currentHost = state.root;
     }
     if (!validDrive(t.current)) {
         for (std::size_t i = 0; i < DriveCount; ++i) {
@@ -199,7 +205,9 @@ Status locateStartDirectory() {
         return located.error();
     }
     table().current = located->drive;
-    stateOf(located->drive).current = std::move(located->location);
+    DriveState &state = stateOf(located->drive);
+    state.currentHost = hostPathOf(located->drive, located->location);
+    state.current = std::move(located->location);
     return Status::success();
 }
 
@@ -266,7 +274,9 @@ Status changeDirectory(std::string_view dosPath) {
     if (dosFormOf(resolved->location).size() > DirectoryPathLimit) {
         return DosError::PathNotFound;
     }
-    stateOf(resolved->drive).current = std::move(resolved->location);
+    DriveState &state = stateOf(resolved->drive);
+    state.current = std::move(resolved->location);
+    state.currentHost = std::move(resolved->hostPath);
     return Status::success();
 }
 
@@ -337,7 +347,7 @@ std::string currentHostDirectory() {
     if (!validDrive(drive)) {
         return "/";
     }
-    return hostPathOf(drive, stateOf(drive).current);
+    return stateOf(drive).currentHost;
 }
 
 } // namespace platform

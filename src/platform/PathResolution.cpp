@@ -245,7 +245,7 @@ Result<ReadTarget> resolveForReading(std::string_view dosPath) {
         }
         return ReadTarget{std::move(resolved->hostPath), resolved->namesDirectory, resolved->kind};
     }
-    const std::string directory = hostPathOf(parsed.drive, currentLocation(parsed.drive));
+    const std::string &directory = currentHostPath(parsed.drive);
     const auto snapshot = snapshotOf(directory, Freshness::Recent);
     if (!snapshot) {
         return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound

@@ -40,6 +40,8 @@ std::string dosFormOf(const DirectoryLocation &location);
 // The host root of a mapped drive, and its current directory (kept by Drives).
 const std::string &driveRoot(DriveNumber drive);
 const DirectoryLocation &currentLocation(DriveNumber drive);
+// hostPathOf(drive, currentLocation(drive)), kept with it.
+const std::string &currentHostPath(DriveNumber drive);
 std::string hostPathOf(DriveNumber drive, const DirectoryLocation &location);
 std::string joinHostPath(const std::string &directory, std::string_view name);
 
