@@ -428,11 +428,11 @@ KeyCode Editor::editNumber() {
         case EditKey::Delete:
             for (int i = textPosition(); i < request_.position + width(); ++i)
                 textAt(i) = ' ';
-            if (width() != 2) {
-                for (int col = column(); col <= width(); ++col)
-                    putAt({request_.at.row, Column{request_.at.column.value + col - 1}}, Fill,
-                          fieldColour_);
-            }
+            // A two-digit date part shows no fill characters, but its cells show the
+            // blanks now in the text: the old digits no longer count, so they go too.
+            for (int col = column(); col <= width(); ++col)
+                putAt({request_.at.row, Column{request_.at.column.value + col - 1}},
+                      width() == 2 ? std::uint8_t{' '} : Fill, fieldColour_);
             paintCursorCell(cursorColour_);
             break;
         case EditKey::Backspace:

@@ -424,6 +424,18 @@ TEST_F(FieldEditorTest, NumberEditorDeleteLeavesBlanksSoTheFieldKeepsItsLength) 
     EXPECT_EQ(shown(at, 11), "12_________");
 }
 
+// A date part has no fill characters, yet what Delete blanked must not stay on the
+// screen: the cells show the blanks that the text now holds.
+TEST_F(FieldEditorTest, NumberEditorDeleteInADatePartShowsTheBlanks) {
+    std::array<char, 3> buffer{};
+    const Position at{Row{15}, Column{28}};
+    FieldRequest request = fieldOf(buffer, "80", 2, at);
+    press({scan(Scan::Delete), Enter});
+    FieldEditor::editNumber(request);
+    EXPECT_EQ(textOf(buffer), "  ");
+    EXPECT_EQ(shown(at, 2), "  ");
+}
+
 TEST_F(FieldEditorTest, NumberEditorIgnoresOtherCommandKeys) {
     std::array<char, 3> buffer{};
     FieldRequest request = fieldOf(buffer, "80", 2, {Row{15}, Column{28}});
