@@ -1,8 +1,9 @@
-// Find first / find next over a directory snapshot. A search holds its snapshot and its
-// directory open for as long as it lives, so each level of a walk continues where it
-// stopped whatever other searches ran meanwhile. An entry is stat'ed only once its
-// name has matched and its kind can pass the mask, and a regular file of a NameAndKind
-// search only when its caller completes it.
+// Find first / find next over a directory snapshot. A search holds its snapshot for as
+// long as it lives, so each level of a walk continues where it stopped whatever other
+// searches ran meanwhile; it holds its directory open while it may still stat entries
+// (a search that took a snapshot found current a moment ago opens it on the first
+// stat). An entry is stat'ed only once its name has matched and its kind can pass the
+// mask, and a regular file of a NameAndKind search only when its caller completes it.
 #include "platform/DirectorySearch.hpp"
 
 #include "platform/DirectorySnapshot.hpp"
