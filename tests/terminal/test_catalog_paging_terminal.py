@@ -2,7 +2,8 @@
 their continuation headers, PageDown lets the walk go on, PageUp, Home and End move
 through the history with the page number on the key line, the final page swallows its
 first PageDown, and F10 on a file line leaves Korvex in that file's directory
-(--cwd-file).
+(--cwd-file). Then a directories run of the same tree: one line per directory with its
+count and bytes, and Enter on a line puts that directory into the menu.
 
 Usage: test_catalog_paging_terminal.py KORVEX
 """
@@ -88,6 +89,35 @@ def main():
                 left_in = None
             failures.check(left_in == os.path.join(root, "WORK", "D4", "SUB"),
                            f"F10 left Korvex in {left_in!r}")
+
+        # The directories run: from the menu, C:\WORK with its subdirectories, F6.
+        pane.type_line("clear")
+        pane.start_korvex(korvex)
+        failures.check(pane.wait_for(r"Drives\\Directories C:\\WORK<N>"), "no menu")
+        pane.send("C-t")
+        pane.send("-l", "C:\\WORK<Y>")
+        pane.send("F6")
+        # WORK itself holds no file; with "*.*" and no filter every directory is listed.
+        failures.check(pane.wait_for(r"9 directories\s+64 files"),
+                       "the directory catalog did not end:\n" + pane.text())
+        failures.check(row(pane, 0).startswith("\u2192C:\\WORK ")
+                       and row(pane, 0)[48:55] == "0 files",
+                       "row 0 is not WORK with no files: " + row(pane, 0))
+        failures.check(row(pane, 1).startswith("\u258cC:\\WORK\\D1 ")
+                       and row(pane, 1)[47:55] == "15 files",
+                       "row 1 is not D1 with its count in columns 47-48: " + row(pane, 1))
+        failures.check(row(pane, 2).startswith("\u258cC:\\WORK\\D1\\SUB ")
+                       and row(pane, 2)[48:54] == "1 file",
+                       "row 2 is not D1\\SUB with its count: " + row(pane, 2))
+        for _ in range(3):
+            pane.send("Down")
+        failures.check(pane.wait_for(lambda _: row(pane, 3).startswith("\u2192C:\\WORK\\D2")),
+                       "Down did not reach D2:\n" + pane.text())
+        pane.send("Enter")
+        failures.check(pane.wait_for(r"Drives\\Directories C:\\WORK\\D2_"),
+                       "Enter did not put D2 into the menu:\n" + pane.text())
+        pane.send("Escape")
+        failures.check(pane.wait_for(r"EXIT=0"), "Korvex did not end normally")
     failures.finish()
 
 
