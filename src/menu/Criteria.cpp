@@ -236,12 +236,14 @@ std::uint16_t packedDate(const RangeDate &date) {
 }
 
 void updateRangeDate(RangeDate &date) {
-    int year = numberOfText(textOf(date.yearText));
+    // Every position counts: a NUL that Backspace left shows as a blank and is
+    // skipped like one, so the digits after it are still part of the number.
+    int year = numberOfText(wholeText(date.yearText));
     if (year < 80)
         year += 100;
     date.yearOffset = year - 80;
-    date.month = numberOfText(textOf(date.monthText));
-    date.day = numberOfText(textOf(date.dayText));
+    date.month = numberOfText(wholeText(date.monthText));
+    date.day = numberOfText(wholeText(date.dayText));
     setText(date.centuryText, date.yearOffset < 20 ? "19" : "20");
 }
 

@@ -5,8 +5,10 @@
 // scanned and copied over their whole capacity).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -113,6 +115,17 @@ template <std::size_t N> std::string_view textOf(const Text<N> &t) {
     while (n < N && t[n] != '\0')
         ++n;
     return {t.data(), n};
+}
+// All N positions of a text, NULs included.
+template <std::size_t N> std::string_view wholeText(const Text<N> &t) {
+    return {t.data(), N};
+}
+// The text up to its last character, a NUL inside it shown as a blank.
+template <std::size_t N> std::string shownWithCuts(const Text<N> &t) {
+    std::string shown(wholeText(t));
+    shown.erase(shown.find_last_not_of('\0') + 1);
+    std::replace(shown.begin(), shown.end(), '\0', ' ');
+    return shown;
 }
 template <std::size_t N> void setText(Text<N> &t, std::string_view s) {
     t.fill('\0');

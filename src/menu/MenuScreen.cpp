@@ -185,9 +185,9 @@ void drawDateHeading() {
 }
 
 void drawDateParts(const RangeDate &date, Row row) {
-    drawText(row, Column{28}, textOf(date.yearText), MenuColours.field);
-    drawText(row, Column{32}, textOf(date.monthText), MenuColours.field);
-    drawText(row, Column{36}, textOf(date.dayText), MenuColours.field);
+    drawText(row, Column{28}, shownWithCuts(date.yearText), MenuColours.field);
+    drawText(row, Column{32}, shownWithCuts(date.monthText), MenuColours.field);
+    drawText(row, Column{36}, shownWithCuts(date.dayText), MenuColours.field);
 }
 
 void drawDateLine(const RangeDate &date, Row row) {
@@ -198,10 +198,10 @@ void drawDateLine(const RangeDate &date, Row row) {
     line.append(9 - month.size(), ' ');
     line += month;
     line += ' ';
-    line += textOf(date.dayText);
+    line += shownWithCuts(date.dayText);
     line += ' ';
     line += textOf(date.centuryText);
-    line += textOf(date.yearText);
+    line += shownWithCuts(date.yearText);
     drawText(row, Column{23}, line, MenuColours.normal);
 }
 
@@ -265,9 +265,9 @@ void drawMenuValues() {
     }
     if (c.sizeRange.active) {
         drawSizeOption(static_cast<int>(c.sizeRange.mode), field);
-        drawText(Row{15}, Column{60}, textOf(c.sizeRange.fromText), field);
+        drawText(Row{15}, Column{60}, shownWithCuts(c.sizeRange.fromText), field);
         if (c.sizeRange.mode == SizeMode::Between)
-            drawText(Row{17}, Column{60}, textOf(c.sizeRange.toText), field);
+            drawText(Row{17}, Column{60}, shownWithCuts(c.sizeRange.toText), field);
     }
 
     const Position at = positionOf(CurrentField);

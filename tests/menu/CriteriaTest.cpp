@@ -99,6 +99,20 @@ TEST(RangeDates, YearTextMapsOntoTheCenturyOf1980) {
     }
 }
 
+// Backspace on the first of two digits leaves a NUL before the second: the screen
+// shows a blank and the digit, and the number is that digit.
+TEST(RangeDates, ANulLeftBeforeTheSecondDigitIsSkipped) {
+    menu::RangeDate date;
+    date.yearText = {'\0', '5', '\0'};
+    date.monthText = {'\0', '3', '\0'};
+    date.dayText = {'\0', '7', '\0'};
+    menu::updateRangeDate(date);
+    EXPECT_EQ(date.yearOffset, 25);
+    EXPECT_EQ(date.month, 3);
+    EXPECT_EQ(date.day, 7);
+    EXPECT_EQ(menu::shownWithCuts(date.monthText), " 3");
+}
+
 menu::RangeDate dateOf(const char *year, const char *month, const char *day) {
     menu::RangeDate date;
     menu::setText(date.yearText, year);
