@@ -1,0 +1,2 @@
+mkdir -p WORK
+echo a > WORK/A.TXT
