@@ -5,6 +5,7 @@
 // resolution itself is PathResolution's).
 #include "platform/Drives.hpp"
 
+#include "platform/Files.hpp"
 #include "platform/PathResolution.hpp"
 
 #include <array>
@@ -84,6 +85,7 @@ const std::string &driveRoot(DriveNumber drive) {
 void configureDrives(std::vector<DriveMapping> drives) {
     DriveTable &t = table();
     t = DriveTable{};
+    releaseReadingDirectory();
     for (DriveMapping &mapping : drives) {
         const DriveNumber drive = DriveNumber::fromLetter(mapping.letter);
         if (drive.value < 0 || drive.value >= static_cast<int>(DriveCount)) {
@@ -208,6 +210,7 @@ Status locateStartDirectory() {
     DriveState &state = stateOf(located->drive);
     state.currentHost = hostPathOf(located->drive, located->location);
     state.current = std::move(located->location);
+    releaseReadingDirectory();
     return Status::success();
 }
 
@@ -277,6 +280,7 @@ Status changeDirectory(std::string_view dosPath) {
     DriveState &state = stateOf(resolved->drive);
     state.current = std::move(resolved->location);
     state.currentHost = std::move(resolved->hostPath);
+    releaseReadingDirectory();
     return Status::success();
 }
 

@@ -67,6 +67,8 @@ bool isReadOnly(const std::string &hostPath) {
     return facts && (facts->attribute & Attribute::ReadOnly) != 0;
 }
 
+Result<DosHandle> acceptRegular(int fd, int flags);
+
 // Opens a host path that must be a regular file. O_NONBLOCK keeps a FIFO that slipped
 // in between the check and the open from blocking; the fstat then refuses it. A read of
 // a regular file ignores O_NONBLOCK, so a handle for reading keeps it (one call less a
@@ -77,6 +79,11 @@ Result<DosHandle> openRegular(const std::string &hostPath, int flags, mode_t mod
     if (fd < 0) {
         return dosErrorFromErrno(errno == EISDIR ? EACCES : errno);
     }
+    return acceptRegular(fd, flags);
+}
+
+// The handle for a descriptor just opened with O_NONBLOCK, if it is a regular file.
+Result<DosHandle> acceptRegular(int fd, int flags) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
@@ -87,6 +94,62 @@ Result<DosHandle> openRegular(const std::string &hostPath, int flags, mode_t mod
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return addHandle(fd, Access::Writable);
+}
+
+// The directory whose files are being read, held open so that each file of it is
+// opened by its name alone rather than by its whole host path (the content search opens
+// every file it tests). It belongs to one snapshot of the directory: a directory read
+// again (changed, or replaced by another of the same path) is opened again. It is let
+// go whenever a current directory changes, so it never outlives the directory a walk
+// is in, nor the run.
+struct ReadingDirectory {
+    SnapshotPointer snapshot;
+    int fd = -1;
+
+    void release() {
+        if (fd >= 0) {
+            close(fd);
+        }
+        fd = -1;
+        snapshot.reset();
+    }
+    // The descriptor for the target's directory; -1 when it cannot be had.
+    int descriptorFor(const ReadTarget &target) {
+        if (fd >= 0 && snapshot == target.directory) {
+            return fd;
+        }
+        release();
+        const std::string directory = target.hostPath.substr(0, target.nameOffset);
+        fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            snapshot = target.directory;
+        }
+        return fd;
+    }
+};
+
+ReadingDirectory &readingDirectory() {
+    static ReadingDirectory held;
+    return held;
+}
+
+// openRegular for reading a resolved target: by its name in its held directory where
+// the resolution gave one, else by its host path.
+Result<DosHandle> openForReading(const ReadTarget &target) {
+    if (!target.directory) {
+        return openRegular(target.hostPath, O_RDONLY, 0);
+    }
+    const int dirFd = readingDirectory().descriptorFor(target);
+    if (dirFd < 0) {
+        return openRegular(target.hostPath, O_RDONLY, 0);
+    }
+    // The name is the tail of the host path, so it ends where the path's text does.
+    const std::string_view name = std::string_view(target.hostPath).substr(target.nameOffset);
+    const int fd = openat(dirFd, name.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return dosErrorFromErrno(errno == EISDIR ? EACCES : errno);
+    }
+    return acceptRegular(fd, O_RDONLY);
 }
 
 // An existing entry that a handle may be opened on: a regular file (or a link to one).
@@ -108,7 +171,7 @@ Result<ReadTarget> openTarget(std::string_view dosPath, OpenMode mode) {
     if (!full) {
         return full.error();
     }
-    return ReadTarget{std::move(full->hostPath), full->namesDirectory, full->kind};
+    return ReadTarget{std::move(full->hostPath), full->namesDirectory, full->kind, nullptr, 0};
 }
 
 mode_t modeFor(std::uint8_t attribute) {
@@ -139,7 +202,7 @@ Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode) {
     }
     switch (mode) {
     case OpenMode::Read:
-        return openRegular(resolved->hostPath, O_RDONLY, 0);
+        return openForReading(*resolved);
     case OpenMode::ReadWrite:
         if (isReadOnly(resolved->hostPath)) {
             return DosError::AccessDenied;
@@ -193,6 +256,10 @@ Result<DosHandle> createNewFile(std::string_view dosPath, std::uint8_t attribute
     auto handle = openRegular(resolved->hostPath, O_RDWR | O_CREAT | O_EXCL, modeFor(attribute));
     invalidateSnapshot(resolved->parent.hostPath);
     return handle;
+}
+
+void releaseReadingDirectory() {
+    readingDirectory().release();
 }
 
 Result<std::size_t> readFile(DosHandle handle, std::span<std::uint8_t> buffer) {

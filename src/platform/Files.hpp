@@ -27,6 +27,9 @@ Result<DosHandle> openInstalledFile(std::string_view hostPath);
 Result<DosHandle> createFile(std::string_view dosPath, std::uint8_t attribute = 0);
 // Fails with 80 when the name exists.
 Result<DosHandle> createNewFile(std::string_view dosPath, std::uint8_t attribute = 0);
+// Lets go of the directory that reads of its files were opened relative to (see
+// Files.cpp); Drives calls it whenever a current directory changes.
+void releaseReadingDirectory();
 // Count read; 0 at the end of the file.
 Result<std::size_t> readFile(DosHandle handle, std::span<std::uint8_t> buffer);
 // A write that writes fewer bytes than asked fails with 39 (disk full), never succeeds.

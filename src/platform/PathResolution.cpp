@@ -243,7 +243,8 @@ Result<ReadTarget> resolveForReading(std::string_view dosPath) {
         if (!resolved) {
             return resolved.error();
         }
-        return ReadTarget{std::move(resolved->hostPath), resolved->namesDirectory, resolved->kind};
+        return ReadTarget{std::move(resolved->hostPath), resolved->namesDirectory, resolved->kind,
+                          nullptr, 0};
     }
     const std::string &directory = currentHostPath(parsed.drive);
     const auto snapshot = snapshotOf(directory, Freshness::Recent);
@@ -255,8 +256,10 @@ Result<ReadTarget> resolveForReading(std::string_view dosPath) {
     if (!index) {
         return DosError::FileNotFound;
     }
-    return ReadTarget{joinHostPath(directory, (*snapshot)->hostName(*index)), false,
-                      (*snapshot)->entry(*index).kind};
+    ReadTarget target{joinHostPath(directory, (*snapshot)->hostName(*index)), false,
+                      (*snapshot)->entry(*index).kind, *snapshot, 0};
+    target.nameOffset = target.hostPath.size() - (*snapshot)->hostName(*index).size();
+    return target;
 }
 
 DriveNumber driveOfPath(std::string_view dosPath) {

@@ -83,6 +83,10 @@ struct ReadTarget {
     std::string hostPath;
     bool namesDirectory = false;
     EntryKind kind = EntryKind::Unknown;
+    // For a name in the current directory: the snapshot it was found in, and where its
+    // name begins in hostPath (so that it can be opened relative to its directory).
+    SnapshotPointer directory;
+    std::size_t nameOffset = 0;
 };
 Result<ReadTarget> resolveForReading(std::string_view dosPath);
 

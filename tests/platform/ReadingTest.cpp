@@ -74,6 +74,26 @@ TEST_F(Reading, AFileReplacedAfterItsDirectoryWasReadIsTakenAsItIsNow) {
     EXPECT_EQ(readAll("C:\\X.TXT"), "second");
 }
 
+TEST_F(Reading, AFileIsReadFromTheDirectoryItIsListedIn) {
+    plantFile("a/x.txt", "in a");
+    plantFile("b/x.txt", "in b");
+    ASSERT_TRUE(changeDirectory("C:\\A"));
+    EXPECT_EQ(readAll("X.TXT"), "in a");
+    ASSERT_TRUE(changeDirectory("C:\\B"));
+    EXPECT_EQ(readAll("X.TXT"), "in b");
+    EXPECT_EQ(readAll("C:\\A\\X.TXT"), "in a");
+    EXPECT_EQ(readAll("X.TXT"), "in b");
+
+    // The current directory replaced behind Korvex's back by another of the same path.
+    std::filesystem::rename(path("b"), path("b-old"));
+    plantFile("b/x.txt", "new b");
+    EXPECT_EQ(readAll("X.TXT"), "new b");
+    EXPECT_EQ(readAll("C:\\B\\X.TXT"), "new b");
+    // And one that is gone.
+    std::filesystem::remove_all(path("b"));
+    EXPECT_EQ(readAll("X.TXT").rfind("error ", 0), 0U);
+}
+
 TEST_F(Reading, ChangesLookAtTheDirectoryAsItIsNowAfterAReaderTrustedIt) {
     plantFile("old/a.txt", "a");
     // A directory left alone for a while, so that nothing about its age forces a check.
