@@ -5,6 +5,9 @@
 // cannot start a match sixteen at a time (SSE2 where the machine has it), keeping the line counter
 // of the not-text rule exact with bit counts; every position that could start a match, end the
 // block or reach the counter's limit is judged one byte at a time by the rules.
+// Patterns whose attempts cannot pass over a byte the scan would judge (most strings a
+// user types) take a lighter path: candidates filtered on the first and the last
+// character, no line counter while every line stays short.
 #include "search/PatternMatcher.hpp"
 
 #include "viewer/ViewBuffer.hpp"
@@ -191,6 +194,155 @@ bool skipQuietRun(const PreparedPattern &p, const Comparer &cmp, std::span<const
     }
     return true;
 }
+
+// A pattern whose later characters cannot stand for its first one, a line feed or a
+// Ctrl-Z (and no skip spaces): then no attempt passes over a byte the scan would judge,
+// every byte that matches the first character starts an attempt of its own, and those
+// attempts are independent. Only the not-text count still depends on where the attempts
+// resume; it cannot reach its limit while no line is 1,000 bytes long.
+bool isSimplePattern(const PreparedPattern &p, const Comparer &cmp) {
+    if (p.skipSpaces)
+        return false;
+    const auto judged = [&](std::uint8_t c) {
+        return cmp.matchesFirst(c) || c == CtrlZ || (c & 0x7F) == LineFeed;
+    };
+    if (cmp.matchesFirst(LineFeed) || cmp.matchesFirst(LineFeed | 0x80) || cmp.matchesFirst(CtrlZ))
+        return false;
+    for (std::size_t k = 1; k < p.length; ++k) {
+        // Every byte the case rule lets stand for bytes[k] differs from it at most in
+        // bits 5 and 7.
+        const std::uint8_t b = p.bytes[k];
+        for (const std::uint8_t c : {b, static_cast<std::uint8_t>(b ^ 0x20)})
+            for (const std::uint8_t high : {std::uint8_t{0}, std::uint8_t{0x80}}) {
+                const auto t = static_cast<std::uint8_t>((c & 0x7F) | high);
+                if (cmp.matchesLater(t, b) && judged(t))
+                    return false;
+            }
+    }
+    return true;
+}
+
+enum class Attempt { Fails, Hit, NeedMoreData, EndOfData };
+
+// One attempt at `pos` by the rules, for a pattern without skip spaces.
+Attempt attemptAt(const PreparedPattern &p, const Comparer &cmp, const BlockView &view,
+                  std::size_t pos) {
+    const std::span<const std::uint8_t> data = view.data;
+    std::size_t q = pos + 1;
+    for (std::size_t k = 1; k < p.length; ++k, ++q) {
+        if (q >= data.size())
+            return view.more == MoreData::Follows ? Attempt::NeedMoreData : Attempt::EndOfData;
+        if (!cmp.matchesLater(data[q], p.bytes[k]))
+            return Attempt::Fails;
+    }
+    int after = -1;
+    if (q < data.size())
+        after = data[q];
+    else if (view.more == MoreData::Follows)
+        return Attempt::NeedMoreData;
+    const int before = pos > 0 ? data[pos - 1] : view.byteBefore;
+    return passesWordOption(p.word, before, after) ? Attempt::Hit : Attempt::Fails;
+}
+
+enum class SimpleScan { Answered, LongLine };
+
+// Block mode for a simple pattern: candidates are the bytes matching the first
+// character whose byte at the pattern's last position can match its last character
+// (a superset of the case rule), sixteen at a time, each judged by the rules in order.
+// Gives up (LongLine) before any line reaches 1,000 bytes, where the exact count of the
+// not-text rule is needed; the caller then scans the block byte by byte.
+SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const BlockView &view,
+                           ScanOutcome &outcome) {
+    const std::span<const std::uint8_t> data = view.data;
+    const std::size_t end = view.blockEnd;
+    const std::size_t lastAt = p.length - 1;
+    const std::uint8_t lastMask = p.ignoreCase ? 0x5F : 0x7F;
+    const std::uint8_t last = p.bytes[lastAt] & lastMask;
+    // Bytes since the last line feed; a margin of one chunk keeps the give-up early.
+    constexpr std::size_t LineLimit = 1000 - 32;
+    std::size_t line = 0;
+    std::size_t pos = view.blockStart;
+    // The answer at a candidate; true when the scan ends there.
+    const auto judge = [&](std::size_t at) {
+        switch (attemptAt(p, cmp, view, at)) {
+        case Attempt::Fails:
+            return false;
+        case Attempt::Hit:
+            outcome = ScanOutcome::Hit;
+            return true;
+        case Attempt::NeedMoreData:
+            outcome = ScanOutcome::NeedMoreData;
+            return true;
+        case Attempt::EndOfData:
+            outcome = ScanOutcome::NoHit;
+            return true;
+        }
+        return false;
+    };
+    const __m128i low7 = _mm_set1_epi8(0x7F);
+    const __m128i lineFeed = _mm_set1_epi8(LineFeed);
+    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
+    const __m128i firstMask = _mm_set1_epi8(static_cast<char>(cmp.firstMask));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(cmp.first));
+    const __m128i lastMaskV = _mm_set1_epi8(static_cast<char>(lastMask));
+    const __m128i lastV = _mm_set1_epi8(static_cast<char>(last));
+    // Line feeds and the bytes that need a judgement (candidates, Ctrl-Z) of sixteen
+    // bytes at `at`, as bits shifted to `shift`.
+    const auto addChunk = [&](std::size_t at, int shift, std::uint64_t &stops,
+                              std::uint64_t &feeds) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[at]));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[at + lastAt]));
+        const __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, firstMask), first),
+                                             _mm_cmpeq_epi8(_mm_and_si128(w, lastMaskV), lastV));
+        feeds |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                     _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, low7), lineFeed))))
+                 << shift;
+        stops |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                     _mm_movemask_epi8(_mm_or_si128(starts, _mm_cmpeq_epi8(v, ctrlZ)))))
+                 << shift;
+    };
+    while (pos + 64 <= end && pos + lastAt + 64 <= data.size()) {
+        std::uint64_t stops = 0;
+        std::uint64_t feeds = 0;
+        for (int k = 0; k < 4; ++k)
+            addChunk(pos + static_cast<std::size_t>(16 * k), 16 * k, stops, feeds);
+        // Lines inside the 64 bytes are shorter than 64; only the one running into them
+        // can grow long.
+        const auto toFeed = static_cast<std::size_t>(__builtin_ctzll(feeds | (1ull << 63)));
+        if (line + toFeed + 1 >= LineLimit)
+            return SimpleScan::LongLine;
+        while (stops != 0) {
+            const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(stops));
+            if (data[at] == CtrlZ) {
+                outcome = ScanOutcome::NoHit;
+                return SimpleScan::Answered;
+            }
+            if (judge(at))
+                return SimpleScan::Answered;
+            stops &= stops - 1;
+        }
+        const auto afterFeed = static_cast<std::size_t>(__builtin_clzll(feeds | 1));
+        line = feeds == 0 ? line + 64 : afterFeed;
+        pos += 64;
+    }
+    for (; pos < end; ++pos) {
+        const std::uint8_t c = data[pos];
+        if (c == CtrlZ) {
+            outcome = ScanOutcome::NoHit;
+            return SimpleScan::Answered;
+        }
+        if ((c & 0x7F) == LineFeed) {
+            line = 0;
+            continue;
+        }
+        if (++line >= LineLimit)
+            return SimpleScan::LongLine;
+        if (cmp.matchesFirst(c) && judge(pos))
+            return SimpleScan::Answered;
+    }
+    outcome = ScanOutcome::NoHit;
+    return SimpleScan::Answered;
+}
 #endif
 
 } // namespace
@@ -218,6 +370,9 @@ PreparedPattern preparePattern(const menu::SearchPattern &pattern) {
     for (std::size_t i = 0; i < n; ++i)
         if (prepared.bytes[i] >= 0x80)
             prepared.canMatch = false;
+#if defined(__SSE2__)
+    prepared.simple = prepared.canMatch && isSimplePattern(prepared, Comparer(prepared));
+#endif
     return prepared;
 }
 
@@ -225,6 +380,13 @@ ScanOutcome scanBlock(const PreparedPattern &p, const BlockView &view) {
     if (!p.canMatch)
         return ScanOutcome::NoHit;
     const Comparer cmp(p);
+#if defined(__SSE2__)
+    if (p.simple) {
+        ScanOutcome outcome = ScanOutcome::NoHit;
+        if (scanSimpleBlock(p, cmp, view, outcome) == SimpleScan::Answered)
+            return outcome;
+    }
+#endif
     const std::span<const std::uint8_t> data = view.data;
     const std::size_t end = view.blockEnd;
     std::size_t pos = view.blockStart;

@@ -42,6 +42,9 @@ struct PreparedPattern {
     // False when no text can hold it: an empty pattern, or one with a character from
     // 0x80 up (text is compared with its high bit cleared).
     bool canMatch = false;
+    // Whether block mode may judge its candidates apart from the line count (see
+    // PatternMatcher.cpp).
+    bool simple = false;
 };
 
 // Repeating the preparation on its own result gives the same result.

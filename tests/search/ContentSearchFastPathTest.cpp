@@ -93,7 +93,8 @@ TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
     std::mt19937 random(20261222);
     const std::string alphabet = "abAB  \t\n\r.x_\xE1\xC2\x8A"
                                  "0";
-    const std::vector<const char *> patterns = {"ab", "aB a", "b", "abba", "a b", "xx", "0a"};
+    const std::vector<const char *> patterns = {"ab", "aB a", "b",    "abba", "a b",
+                                                "xx", "0a",   "ab0x", "Ax.B"};
     const std::vector<menu::WordOption> words = {menu::WordOption::Contains, menu::WordOption::Word,
                                                  menu::WordOption::Start, menu::WordOption::End};
     for (int round = 0; round < 3000; ++round) {
@@ -117,6 +118,12 @@ TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
         const search::BlockView view{text, 0, 2048, -1, search::MoreData::None};
         ASSERT_EQ(search::scanBlock(prepared, view), referenceScan(prepared, text, 0, 2048))
             << "round " << round << " pattern " << menu::textOf(pattern.text);
+        // A block that ends with the text, unaligned, so that attempts run into its end.
+        const std::size_t tail = text.size() - 2048;
+        const search::BlockView last{text, tail, text.size(), -1, search::MoreData::None};
+        ASSERT_EQ(search::scanBlock(prepared, last),
+                  referenceScan(prepared, text, tail, text.size()))
+            << "round " << round << " last block, pattern " << menu::textOf(pattern.text);
     }
 }
 
