@@ -6,8 +6,8 @@
 // of the not-text rule exact with bit counts; every position that could start a match, end the
 // block or reach the counter's limit is judged one byte at a time by the rules.
 // Patterns whose attempts cannot pass over a byte the scan would judge (most strings a
-// user types) take a lighter path: candidates filtered on the first and the last
-// character, no line counter while every line stays short.
+// user types, with skip spaces or without) take a lighter path: candidates filtered on the
+// first and the last (or next) character, no line counter while every line stays short.
 #include "search/PatternMatcher.hpp"
 
 #include "viewer/ViewBuffer.hpp"
@@ -196,17 +196,20 @@ bool skipQuietRun(const PreparedPattern &p, const Comparer &cmp, std::span<const
 }
 
 // A pattern whose later characters cannot stand for its first one, a line feed or a
-// Ctrl-Z (and no skip spaces): then no attempt passes over a byte the scan would judge,
-// every byte that matches the first character starts an attempt of its own, and those
-// attempts are independent. Only the not-text count still depends on where the attempts
-// resume; it cannot reach its limit while no line is 1,000 bytes long.
+// Ctrl-Z, and whose first cannot stand for a byte skipped inside a match: then no
+// attempt passes over a byte the scan would judge (the blanks and line ends skip spaces
+// passes over start no attempt either), every byte that matches the first character
+// starts an attempt of its own, and those attempts are independent. Only the not-text
+// count still depends on where the attempts resume; it cannot reach its limit while no
+// line is 1,000 bytes long, counting every byte, passed over or not.
 bool isSimplePattern(const PreparedPattern &p, const Comparer &cmp) {
-    if (p.skipSpaces)
-        return false;
     const auto judged = [&](std::uint8_t c) {
         return cmp.matchesFirst(c) || c == CtrlZ || (c & 0x7F) == LineFeed;
     };
-    if (cmp.matchesFirst(LineFeed) || cmp.matchesFirst(LineFeed | 0x80) || cmp.matchesFirst(CtrlZ))
+    for (const std::uint8_t c : {LineFeed, CarriageReturn, std::uint8_t{' '}, std::uint8_t{'\t'}})
+        if (cmp.matchesFirst(c) || cmp.matchesFirst(c | 0x80))
+            return false;
+    if (cmp.matchesFirst(CtrlZ))
         return false;
     for (std::size_t k = 1; k < p.length; ++k) {
         // Every byte the case rule lets stand for bytes[k] differs from it at most in
@@ -224,16 +227,19 @@ bool isSimplePattern(const PreparedPattern &p, const Comparer &cmp) {
 
 enum class Attempt { Fails, Hit, NeedMoreData, EndOfData };
 
-// One attempt at `pos` by the rules, for a pattern without skip spaces.
+// One attempt at `pos` by the rules.
 Attempt attemptAt(const PreparedPattern &p, const Comparer &cmp, const BlockView &view,
                   std::size_t pos) {
     const std::span<const std::uint8_t> data = view.data;
     std::size_t q = pos + 1;
-    for (std::size_t k = 1; k < p.length; ++k, ++q) {
+    for (std::size_t k = 1; k < p.length; ++q) {
         if (q >= data.size())
             return view.more == MoreData::Follows ? Attempt::NeedMoreData : Attempt::EndOfData;
+        if (p.skipSpaces && isSkippedInside(data[q] & 0x7F))
+            continue;
         if (!cmp.matchesLater(data[q], p.bytes[k]))
             return Attempt::Fails;
+        ++k;
     }
     int after = -1;
     if (q < data.size())
@@ -248,14 +254,16 @@ enum class SimpleScan { Answered, LongLine };
 
 // Block mode for a simple pattern: candidates are the bytes matching the first
 // character whose byte at the pattern's last position can match its last character
-// (a superset of the case rule), sixteen at a time, each judged by the rules in order.
+// (a superset of the case rule; under skip spaces the next byte, which may also be one
+// passed over), sixty-four at a time, each judged by the rules in order.
 // Gives up (LongLine) before any line reaches 1,000 bytes, where the exact count of the
 // not-text rule is needed; the caller then scans the block byte by byte.
 SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const BlockView &view,
                            ScanOutcome &outcome) {
     const std::span<const std::uint8_t> data = view.data;
     const std::size_t end = view.blockEnd;
-    const std::size_t lastAt = p.length - 1;
+    const bool nextOnly = p.skipSpaces && p.length > 1;
+    const std::size_t lastAt = nextOnly ? 1 : p.length - 1;
     const std::uint8_t lastMask = p.ignoreCase ? 0x5F : 0x7F;
     const std::uint8_t last = p.bytes[lastAt] & lastMask;
     // Bytes since the last line feed; a margin of one chunk keeps the give-up early.
@@ -286,14 +294,25 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
     const __m128i first = _mm_set1_epi8(static_cast<char>(cmp.first));
     const __m128i lastMaskV = _mm_set1_epi8(static_cast<char>(lastMask));
     const __m128i lastV = _mm_set1_epi8(static_cast<char>(last));
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
     // Line feeds and the bytes that need a judgement (candidates, Ctrl-Z) of sixteen
     // bytes at `at`, as bits shifted to `shift`.
     const auto addChunk = [&](std::size_t at, int shift, std::uint64_t &stops,
                               std::uint64_t &feeds) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[at]));
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[at + lastAt]));
-        const __m128i starts = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, firstMask), first),
-                                             _mm_cmpeq_epi8(_mm_and_si128(w, lastMaskV), lastV));
+        __m128i follows = _mm_cmpeq_epi8(_mm_and_si128(w, lastMaskV), lastV);
+        if (nextOnly) {
+            const __m128i w7 = _mm_and_si128(w, low7);
+            follows = _mm_or_si128(
+                _mm_or_si128(follows, _mm_cmpeq_epi8(w7, lineFeed)),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w7, blank), _mm_cmpeq_epi8(w7, tab)),
+                             _mm_cmpeq_epi8(w7, carriageReturn)));
+        }
+        const __m128i starts =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, firstMask), first), follows);
         feeds |= static_cast<std::uint64_t>(static_cast<unsigned>(
                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, low7), lineFeed))))
                  << shift;
