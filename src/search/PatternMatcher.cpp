@@ -266,7 +266,7 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
     const std::size_t lastAt = nextOnly ? 1 : p.length - 1;
     const std::uint8_t lastMask = p.ignoreCase ? 0x5F : 0x7F;
     const std::uint8_t last = p.bytes[lastAt] & lastMask;
-    // Bytes since the last line feed; a margin of one chunk keeps the give-up early.
+    // Bytes since the last line feed, or more; the margin keeps the give-up early.
     constexpr std::size_t LineLimit = 1000 - 32;
     std::size_t line = 0;
     std::size_t pos = view.blockStart;
@@ -297,10 +297,9 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
     const __m128i blank = _mm_set1_epi8(' ');
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
-    // Line feeds and the bytes that need a judgement (candidates, Ctrl-Z) of sixteen
-    // bytes at `at`, as bits shifted to `shift`.
-    const auto addChunk = [&](std::size_t at, int shift, std::uint64_t &stops,
-                              std::uint64_t &feeds) {
+    // The bytes that need a judgement (candidates, Ctrl-Z) of sixteen bytes at `at`, as
+    // bits shifted to `shift`, and whether they hold a line feed.
+    const auto addChunk = [&](std::size_t at, int shift, std::uint64_t &stops, __m128i &feeds) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[at]));
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[at + lastAt]));
         __m128i follows = _mm_cmpeq_epi8(_mm_and_si128(w, lastMaskV), lastV);
@@ -313,23 +312,20 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
         }
         const __m128i starts =
             _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, firstMask), first), follows);
-        feeds |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                     _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, low7), lineFeed))))
-                 << shift;
+        feeds = _mm_or_si128(feeds, _mm_cmpeq_epi8(_mm_and_si128(v, low7), lineFeed));
         stops |= static_cast<std::uint64_t>(static_cast<unsigned>(
                      _mm_movemask_epi8(_mm_or_si128(starts, _mm_cmpeq_epi8(v, ctrlZ)))))
                  << shift;
     };
     while (pos + 64 <= end && pos + lastAt + 64 <= data.size()) {
+        // `line` bounds the bytes since the last line feed from above: where the 64 bytes
+        // hold one, those after it are fewer than 64.
+        if (line + 64 >= LineLimit)
+            return SimpleScan::LongLine;
         std::uint64_t stops = 0;
-        std::uint64_t feeds = 0;
+        __m128i feeds = _mm_setzero_si128();
         for (int k = 0; k < 4; ++k)
             addChunk(pos + static_cast<std::size_t>(16 * k), 16 * k, stops, feeds);
-        // Lines inside the 64 bytes are shorter than 64; only the one running into them
-        // can grow long.
-        const auto toFeed = static_cast<std::size_t>(__builtin_ctzll(feeds | (1ull << 63)));
-        if (line + toFeed + 1 >= LineLimit)
-            return SimpleScan::LongLine;
         while (stops != 0) {
             const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(stops));
             if (data[at] == CtrlZ) {
@@ -340,8 +336,7 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
                 return SimpleScan::Answered;
             stops &= stops - 1;
         }
-        const auto afterFeed = static_cast<std::size_t>(__builtin_clzll(feeds | 1));
-        line = feeds == 0 ? line + 64 : afterFeed;
+        line = _mm_movemask_epi8(feeds) == 0 ? line + 64 : 64;
         pos += 64;
     }
     for (; pos < end; ++pos) {
