@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct MatchCase {
     bool skipSpaces;
     bool hit;
 };
+
+// Failure and listing output name the case, not its raw bytes.
+void PrintTo(const MatchCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 menu::SearchPattern patternOf(const MatchCase &c) {
     menu::SearchPattern p;
