@@ -121,34 +121,10 @@ std::optional<MenuCommand> handleKey(console::KeyCode key) {
 // on the screen (before the first search the menu comes back in its start state):
 // the cursor goes to that range's question instead of into a field nobody sees.
 MenuField shownFieldFor(MenuField field) {
-    switch (field) {
-    case MenuField::FromYear:
-    case MenuField::FromMonth:
-    case MenuField::FromDay:
-    case MenuField::ToYear:
-    case MenuField::ToMonth:
-    case MenuField::ToDay:
-        return TheCriteria.dateRange.active ? field : MenuField::DateQuestion;
-    case MenuField::SizeFrom:
-    case MenuField::SizeTo:
-        return TheCriteria.sizeRange.active ? field : MenuField::SizeQuestion;
-    case MenuField::Directories:
-    case MenuField::Files:
-    case MenuField::Exclude:
-    case MenuField::String1:
-    case MenuField::WordOption1:
-    case MenuField::IgnoreCase1:
-    case MenuField::SkipSpaces1:
-    case MenuField::String2:
-    case MenuField::WordOption2:
-    case MenuField::IgnoreCase2:
-    case MenuField::SkipSpaces2:
-    case MenuField::BothStrings:
-    case MenuField::DateQuestion:
-    case MenuField::SizeQuestion:
-    case MenuField::HelpKeys:
-        return field;
-    }
+    if (isDatePart(field) && !TheCriteria.dateRange.active)
+        return MenuField::DateQuestion;
+    if (isSizePart(field) && !TheCriteria.sizeRange.active)
+        return MenuField::SizeQuestion;
     return field;
 }
 

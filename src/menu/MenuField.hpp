@@ -38,6 +38,16 @@ constexpr MenuField fieldNumbered(int number) {
     return static_cast<MenuField>(number);
 }
 
+// The parts of the two ranges that stand under their question and are on the screen
+// only while that range is in force.
+constexpr bool isDatePart(MenuField field) {
+    return numberOf(field) >= numberOf(MenuField::FromYear) &&
+           numberOf(field) <= numberOf(MenuField::ToDay);
+}
+constexpr bool isSizePart(MenuField field) {
+    return field == MenuField::SizeFrom || field == MenuField::SizeTo;
+}
+
 // The field that has the cursor while the menu runs.
 extern MenuField CurrentField;
 // The field the cursor is put on when the menu is shown again: Directories at start-up
