@@ -144,6 +144,26 @@ private:
     void deleteAtCursor();
     void nextItem();
     void previousItem();
+    // Escape ends the whole menu visit, not only the field.
+    KeyCode leaveOnEscape() {
+        if (request_.done != nullptr)
+            *request_.done = true;
+        return handBack(EscapeKey);
+    }
+    // One cell left, leaving a NUL behind: a cut that the file patterns treat as a
+    // separator.
+    void backspace() {
+        paintCursorCell(fieldColour_);
+        stepLeft();
+        putAt(cursorCell(), '\0', fieldColour_);
+        textAt(textPosition()) = '\0';
+        paintCursorCell(cursorColour_);
+    }
+    void moveLeft() {
+        paintCursorCell(fieldColour_);
+        stepLeft();
+        paintCursorCell(cursorColour_);
+    }
     void switchToRow(TwoRowPart part, int newColumn);
 
     FieldRequest &request_;
@@ -250,9 +270,7 @@ KeyCode Editor::editText() {
         const KeyCode key = readKey();
         switch (classifyKey(key)) {
         case EditKey::Escape:
-            if (request_.done != nullptr)
-                *request_.done = true;
-            return handBack(EscapeKey);
+            return leaveOnEscape();
         case EditKey::Enter:
         case EditKey::Tab:
             return handBack(EnterKey);
@@ -285,9 +303,7 @@ KeyCode Editor::editText() {
         case EditKey::Left:
             if (column() == 1)
                 return handBack(twoRow() ? LeftKey : UpKey);
-            paintCursorCell(fieldColour_);
-            stepLeft();
-            paintCursorCell(cursorColour_);
+            moveLeft();
             break;
         case EditKey::CtrlRight:
             nextItem();
@@ -296,13 +312,8 @@ KeyCode Editor::editText() {
             previousItem();
             break;
         case EditKey::Backspace:
-            if (column() == 1)
-                break;
-            paintCursorCell(fieldColour_);
-            stepLeft();
-            putAt(cursorCell(), '\0', fieldColour_);
-            textAt(textPosition()) = '\0';
-            paintCursorCell(cursorColour_);
+            if (column() > 1)
+                backspace();
             break;
         case EditKey::CtrlT:
             deleteToEnd();
@@ -412,9 +423,7 @@ KeyCode Editor::editNumber() {
         const KeyCode key = readKey();
         switch (classifyKey(key)) {
         case EditKey::Escape:
-            if (request_.done != nullptr)
-                *request_.done = true;
-            return handBack(EscapeKey);
+            return leaveOnEscape();
         case EditKey::Enter:
         case EditKey::Tab:
             return handBack(EnterKey);
@@ -436,20 +445,13 @@ KeyCode Editor::editNumber() {
             paintCursorCell(cursorColour_);
             break;
         case EditKey::Backspace:
-            if (column() == 1)
-                break;
-            paintCursorCell(fieldColour_);
-            stepLeft();
-            putAt(cursorCell(), '\0', fieldColour_);
-            textAt(textPosition()) = '\0';
-            paintCursorCell(cursorColour_);
+            if (column() > 1)
+                backspace();
             break;
         case EditKey::Left:
             if (column() == 1)
                 return handBack(UpKey);
-            paintCursorCell(fieldColour_);
-            stepLeft();
-            paintCursorCell(cursorColour_);
+            moveLeft();
             break;
         case EditKey::Right:
             if (column() + 1 >= width())
