@@ -56,19 +56,7 @@ TEST_F(Search, EntriesComeInHostByteOrderWithTheMaskAsDosAppliesIt) {
 }
 
 TEST_F(Search, TheAttributeTableOfTheHost) {
-    plantFile("plain.txt", "12345");
-    plantFile("locked.txt");
-    std::filesystem::permissions(path("locked.txt"), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    plantFile(".dotfile");
-    makeDirectory("dir");
-    makeDirectory("lockdir");
-    std::filesystem::permissions(path("lockdir"), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
-    std::filesystem::create_directory_symlink("dir", path("dirlink"));
-    std::filesystem::create_symlink("plain.txt", path("filelink"));
-    std::filesystem::create_symlink("nowhere", path("dangling"));
+    plantEveryKind();
 
     struct Case {
         std::string name;

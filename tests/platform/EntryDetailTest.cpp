@@ -38,19 +38,7 @@ std::vector<Seen> listLazily(std::string_view pattern, std::uint8_t mask) {
 }
 
 TEST_F(EntryDetails, ACompletedEntryIsWhatAFullSearchGives) {
-    plantFile("plain.txt", "12345");
-    plantFile("locked.txt", "ab");
-    std::filesystem::permissions(path("locked.txt"), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    plantFile(".dotfile", "xyz");
-    makeDirectory("dir");
-    makeDirectory("lockdir");
-    std::filesystem::permissions(path("lockdir"), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
-    std::filesystem::create_directory_symlink("dir", path("dirlink"));
-    std::filesystem::create_symlink("plain.txt", path("filelink"));
-    std::filesystem::create_symlink("nowhere", path("dangling"));
+    plantEveryKind();
     const timeval past[2] = {{915'000'000, 0}, {915'000'000, 0}}; // early 1999
     ASSERT_EQ(utimes(path("plain.txt").c_str(), past), 0);
 

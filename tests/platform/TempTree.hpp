@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform::testing {
@@ -56,6 +57,24 @@ protected:
     }
     void makeDirectory(std::string_view relative) const {
         std::filesystem::create_directories(path(relative));
+    }
+    // One entry of every kind the attribute mapping tells apart: a plain file (5 bytes),
+    // a file without its owner write bit, a dot-file, a directory with and without its
+    // write bit, a FIFO, links to a directory and to a file, and a dangling link.
+    void plantEveryKind() const {
+        plantFile("plain.txt", "12345");
+        plantFile("locked.txt", "ab");
+        std::filesystem::permissions(path("locked.txt"), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        plantFile(".dotfile", "xyz");
+        makeDirectory("dir");
+        makeDirectory("lockdir");
+        std::filesystem::permissions(path("lockdir"), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+        std::filesystem::create_directory_symlink("dir", path("dirlink"));
+        std::filesystem::create_symlink("plain.txt", path("filelink"));
+        std::filesystem::create_symlink("nowhere", path("dangling"));
     }
     std::string hostContent(std::string_view relative) const {
         std::ifstream in(path(relative), std::ios::binary);
