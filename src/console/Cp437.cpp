@@ -2,7 +2,10 @@
 // reverse map are built once from it on first use.
 #include "console/Cp437.hpp"
 
+#include "console/Utf8.hpp"
+
 #include <array>
+#include <span>
 #include <unordered_map>
 
 namespace console {
@@ -278,21 +281,6 @@ constexpr std::array<char32_t, 256> Glyphs = {
     U'\u00A0',
 };
 
-std::string encodeUtf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    return out;
-}
-
 const std::array<std::string, 256> &utf8Glyphs() {
     static const std::array<std::string, 256> table = [] {
         std::array<std::string, 256> t;
@@ -343,41 +331,25 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
 
 std::string utf8ToCp437(std::string_view utf8) {
     std::string out;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(utf8.data()),
+                                              utf8.size());
     std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = 0;
-        char32_t cp = 0;
+    while (i < bytes.size()) {
+        const std::uint8_t lead = bytes[i];
         if (lead < 0x80) {
-            length = 1;
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            cp = lead & 0x1Fu;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            cp = lead & 0x0Fu;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            cp = lead & 0x07u;
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
         }
-        bool valid = length != 0 && i + length <= utf8.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        if (!valid) {
+        const auto sequence = decodeUtf8Sequence(bytes.subspan(i));
+        if (!sequence) {
             out.push_back('?');
             ++i;
             continue;
         }
-        const auto byte = unicodeToCp437(cp);
+        const auto byte = unicodeToCp437(sequence->codePoint);
         out.push_back(byte ? static_cast<char>(*byte) : '?');
-        i += length;
+        i += sequence->length;
     }
     return out;
 }

@@ -1,0 +1,81 @@
+// Strict UTF-8 decoding; see Utf8.hpp.
+#include "console/Utf8.hpp"
+
+#include "console/Cp437.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint8_t SmallSquare = 0xFE;
+
+bool isContinuation(std::uint8_t byte) {
+    return (byte & 0xC0u) == 0x80u;
+}
+
+} // namespace
+
+std::optional<Utf8Sequence> decodeUtf8Sequence(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    const std::uint8_t lead = bytes[0];
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1Fu;
+        smallest = 0x80;
+    } else if ((lead & 0xF0u) == 0xE0u) {
+        length = 3;
+        codePoint = lead & 0x0Fu;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07u;
+        smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (bytes.size() < length) {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (!isContinuation(bytes[k])) {
+            return std::nullopt;
+        }
+        codePoint = (codePoint << 6) | (bytes[k] & 0x3Fu);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return Utf8Sequence{codePoint, static_cast<std::uint8_t>(length)};
+}
+
+std::string encodeUtf8(char32_t codePoint) {
+    std::string out;
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+    return out;
+}
+
+std::uint8_t cp437GlyphOf(char32_t codePoint) {
+    return unicodeToCp437(codePoint).value_or(SmallSquare);
+}
+
+} // namespace console

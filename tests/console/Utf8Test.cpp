@@ -1,0 +1,62 @@
+#include "console/Utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace console {
+namespace {
+
+std::optional<Utf8Sequence> decode(std::string_view text) {
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    return decodeUtf8Sequence(bytes);
+}
+
+TEST(Utf8, WellFormedSequencesAndEverythingElse) {
+    struct Case {
+        const char *name;
+        std::string_view bytes;
+        char32_t codePoint; // 0: not a sequence
+        int length;
+    };
+    const Case cases[] = {
+        {"two bytes", "\xC3\xA9x", U'\u00E9', 2},
+        {"three bytes", "\xE2\x94\x80", U'\u2500', 3},
+        {"four bytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
+        {"highest code point", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+        {"ascii", "A", 0, 0},
+        {"lone continuation", "\x80", 0, 0},
+        {"overlong two", "\xC1\x81", 0, 0},
+        {"overlong three", "\xE0\x80\xAF", 0, 0},
+        {"overlong four", "\xF0\x8F\xBF\xBF", 0, 0},
+        {"surrogate", "\xED\xA0\x80", 0, 0},
+        {"above the range", "\xF4\x90\x80\x80", 0, 0},
+        {"truncated", "\xE2\x94", 0, 0},
+        {"broken by ascii", "\xC3(", 0, 0},
+        {"lead F5", "\xF5\x80\x80\x80", 0, 0},
+    };
+    for (const Case &c : cases) {
+        const auto got = decode(c.bytes);
+        if (c.length == 0) {
+            EXPECT_FALSE(got.has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(got.has_value()) << c.name;
+        EXPECT_EQ(got->codePoint, c.codePoint) << c.name;
+        EXPECT_EQ(got->length, c.length) << c.name;
+        EXPECT_EQ(encodeUtf8(c.codePoint), c.bytes.substr(0, got->length)) << c.name;
+    }
+}
+
+TEST(Utf8, GlyphsOfCharactersTakenFromText) {
+    EXPECT_EQ(cp437GlyphOf(U'\u00E9'), 0x82); // é
+    EXPECT_EQ(cp437GlyphOf(U'\u00DF'), 0xE1); // ß
+    EXPECT_EQ(cp437GlyphOf(U'\u00BD'), 0xAB); // ½
+    EXPECT_EQ(cp437GlyphOf(U'\u2554'), 0xC9); // ╔
+    EXPECT_EQ(cp437GlyphOf(U'\u65E5'), 0xFE); // not in CP437
+    EXPECT_EQ(cp437GlyphOf(U'\U0001F600'), 0xFE);
+}
+
+} // namespace
+} // namespace console
