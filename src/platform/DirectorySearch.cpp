@@ -75,6 +75,15 @@ std::optional<HostFacts> factsFor(const DirectorySnapshot &snapshot, std::size_t
     return facts;
 }
 
+// Whether the entry appears as its own name, upper-cased: then nothing more is said of
+// it than its 8.3 name.
+bool shownAsItself(std::string_view hostName, std::string_view shortName) {
+    return std::equal(hostName.begin(), hostName.end(), shortName.begin(), shortName.end(),
+                      [](char h, char s) {
+                          return (h >= 'a' && h <= 'z' ? static_cast<char>(h - 'a' + 'A') : h) == s;
+                      });
+}
+
 // What the directory's own report tells of a regular file without a stat.
 std::uint8_t reportedAttribute(std::string_view hostName) {
     return static_cast<std::uint8_t>(Attribute::Archive |
@@ -129,6 +138,12 @@ struct DirectorySearch::State {
         const ShortName &name = snapshot->entry(index).name;
         entry.name.fill('\0');
         std::copy_n(name.bytes.begin(), name.length, entry.name.begin());
+        const std::string_view host = snapshot->hostName(index);
+        if (shownAsItself(host, name.view())) {
+            entry.hostName.clear();
+        } else {
+            entry.hostName.assign(host);
+        }
     }
     Status advance();
 };

@@ -4,7 +4,8 @@
 // deeper searches and pauses.
 //
 // Order is ascending by host name (byte order). Names come back in their 8.3 form
-// (the name itself when valid, else its alias); wildcards match that form by the DOS
+// (the name itself when valid, else its alias, which then comes with the host name it
+// stands for, so the catalog can show it); wildcards match that form by the DOS
 // rule (a pattern without "." gets ".*"). The directory is read once into a snapshot
 // shared by every search over it; a search stats only the entries it returns, and
 // never opens one. Entries are filtered by the mask as DOS does: with mask 7 only

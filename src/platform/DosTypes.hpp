@@ -73,6 +73,9 @@ struct FoundEntry {
     std::uint16_t date = 0;
     std::uint64_t size = 0;
     std::array<char, 13> name{}; // 8.3 name with its dot, NUL-terminated, upper case
+    // The exact host bytes of the name when `name` is an alias for it; empty when the
+    // host name is `name` itself, whatever its case.
+    std::string hostName;
 };
 
 } // namespace platform

@@ -1,6 +1,9 @@
 // Catalog line formats. Columns count from 0; see CatalogLines.hpp.
 #include "search/CatalogLines.hpp"
 
+#include "console/Cp437.hpp"
+#include "console/Utf8.hpp"
+
 #include <algorithm>
 #include <cassert>
 
@@ -36,6 +39,45 @@ void putCount(std::span<char> line, std::uint64_t value, int lastColumn, int fir
         return;
     for (int c = firstColumn; c <= lastColumn; ++c)
         line[static_cast<std::size_t>(c)] = '*';
+}
+
+// The last column a file line's host name may reach: a stored line holds 79 characters.
+constexpr int HostNameLastColumn = 78;
+
+// Whether a CP437 byte may stand inside a stored file line. The control bytes are
+// codes there, not glyphs (NUL ends a line, CR a page), and a line-kind mark inside a
+// line would be taken for one: a header mark would make the browser read a file's
+// directory from the wrong line.
+bool standsInLine(std::uint8_t byte) {
+    if (byte < 0x20 || byte == 0x7F)
+        return false;
+    return byte != static_cast<std::uint8_t>(LineMarkByte::File) &&
+           byte != static_cast<std::uint8_t>(LineMarkByte::Header) &&
+           byte != static_cast<std::uint8_t>(LineMarkByte::Totals) &&
+           byte != static_cast<std::uint8_t>(LineMarkByte::FreeSpace);
+}
+
+// The host name in CP437 glyphs from `column` to the end of the line: each well-formed
+// UTF-8 character as its glyph where CP437 has one, any other character and every
+// byte that is not part of a well-formed sequence as '?'.
+void putHostName(std::span<char> line, int column, std::string_view hostName) {
+    const std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t *>(hostName.data()), hostName.size());
+    std::size_t i = 0;
+    for (int at = column; at <= HostNameLastColumn && i < bytes.size(); ++at) {
+        std::uint8_t glyph = bytes[i];
+        std::size_t length = 1;
+        if (glyph >= 0x80) {
+            const auto sequence = console::decodeUtf8Sequence(bytes.subspan(i));
+            glyph = '?';
+            if (sequence) {
+                length = sequence->length;
+                glyph = console::unicodeToCp437(sequence->codePoint).value_or('?');
+            }
+        }
+        line[static_cast<std::size_t>(at)] = static_cast<char>(standsInLine(glyph) ? glyph : '?');
+        i += length;
+    }
 }
 
 void putDigits2(std::span<char> out, std::size_t at, int value, char leadingZero) {
@@ -140,6 +182,9 @@ void formatFileLine(const FoundFile &file, LineBuffer &line) {
     word(platform::Attribute::ReadOnly, "ReadOnly ");
     word(platform::Attribute::Hidden, "Hidden ");
     word(platform::Attribute::System, "System ");
+    // An alias says little of the file it names: its real name follows the attributes.
+    if (!file.hostName.empty())
+        putHostName(line, column, file.hostName);
 }
 
 bool writeTotalsLine(LineBuffer &line, RunKind kind, std::uint32_t files, const ByteTotal &total,

@@ -49,7 +49,11 @@ std::array<char, 11> formatDate(std::uint16_t packedDate);
 // The 12-hour time: hour right-aligned in two, ":", minutes, a or p: " 9:05a".
 std::array<char, 6> formatTime(std::uint16_t packedTime);
 
-// The file line: mark, name, extension, size, date, time, attribute words.
+// The file line: mark, name, extension, size, date, time, attribute words; for a file
+// shown by an alias, its host name in CP437 glyphs after them (from column 52 when
+// there are none), cut at column 78. The columns that the browser and the file actions
+// read back (mark, name, extension) and those a deleted or moved line's marks cover
+// (up to column 49) never hold it.
 void formatFileLine(const FoundFile &file, LineBuffer &line);
 
 // Completes the totals part of a line that has been blanked over 77 columns (or, in a

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -251,6 +252,31 @@ TEST_F(Search, MissingDirectoriesAndEmptyMatches) {
     ASSERT_TRUE(search.findFirst("ONE.*", 7));
     EXPECT_EQ(search.findNext().error(), DosError::NoMoreFiles);
     EXPECT_EQ(search.findNext().error(), DosError::NoMoreFiles);
+}
+
+// An alias comes with the exact host name it stands for, in every detail mode; a name
+// shown as itself, whatever its case, with none.
+TEST_F(Search, AnAliasCarriesItsHostName) {
+    plantFile("readme.txt");
+    plantFile("README.TXT");
+    plantFile("Notes.Md");
+    plantFile("long name \xC3\xA9\xFF.text");
+    plantFile("foo.");
+    for (const EntryDetail detail : {EntryDetail::Full, EntryDetail::NameAndKind}) {
+        std::map<std::string, std::string> seen;
+        DirectorySearch search;
+        for (Status s = search.findFirst("*.*", SearchMask::Files, detail); s;
+             s = search.findNext())
+            seen[search.entry().hostName] = search.entry().name.data();
+        EXPECT_EQ(seen.size(), 4U);              // README.TXT and Notes.Md both carry none
+        EXPECT_EQ(seen.count("readme.txt"), 1U); // the twin that lost the name
+        EXPECT_EQ(seen.count("long name \xC3\xA9\xFF.text"), 1U);
+        EXPECT_EQ(seen.count("foo."), 1U);
+        EXPECT_EQ(seen.count(""), 1U);
+    }
+    DirectorySearch one;
+    ASSERT_TRUE(one.findFirst("NOTES.MD", SearchMask::Files));
+    EXPECT_EQ(one.entry().hostName, "");
 }
 
 } // namespace

@@ -91,6 +91,67 @@ TEST(FileLine, NameWithoutExtensionLeavesExtensionColumnsBlank) {
     EXPECT_EQ(columns(line, 3, 15), "MAKEFILE     ");
 }
 
+// The host name of an aliased file, from the column after the attribute words to
+// column 78, as CP437 bytes (compared from the column where it starts).
+struct HostNameCase {
+    const char *what;
+    std::string_view hostName;
+    std::uint8_t attribute;
+    int firstColumn;
+    std::string expected; // CP437 bytes from firstColumn to the end of the text
+};
+
+class FileLineHostName : public ::testing::TestWithParam<HostNameCase> {};
+
+TEST_P(FileLineHostName, FollowsTheAttributesInGlyphs) {
+    const HostNameCase &c = GetParam();
+    FoundFile file = makeFile("PROJ~K3F.TXT", 7, Day, Noon, c.attribute);
+    file.hostName = std::string(c.hostName);
+    LineBuffer line{};
+    formatFileLine(file, line);
+    const std::string text(lineText(line));
+    ASSERT_EQ(text.size(), 79u) << c.what; // never past column 78
+    std::string shown = text.substr(static_cast<std::size_t>(c.firstColumn));
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
+    EXPECT_EQ(shown, c.expected) << c.what;
+    EXPECT_EQ(text[static_cast<std::size_t>(c.firstColumn) - 1], ' ') << c.what;
+    // The columns read back stay as they are.
+    EXPECT_EQ(columns(line, 0, 14), std::string(1, LineMarkByte::File) + "  PROJ~K3F TXT");
+}
+
+const std::string Long60(60, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileLineHostName,
+    ::testing::Values(HostNameCase{"no attribute words: from column 52", "project notes.txt", Plain,
+                                   52, "project notes.txt"},
+                      HostNameCase{"one blank after the last word", ".profile.d",
+                                   platform::Attribute::Hidden, 59, ".profile.d"},
+                      HostNameCase{"after all three words", "abcdefgh", AllThree, 75, "abcd"},
+                      HostNameCase{"cut at column 78", Long60, Plain, 52, std::string(27, 'n')},
+                      HostNameCase{"accented letters as their CP437 glyphs",
+                                   "caf\xC3\xA9 \xC3\xBC\xC3\x9F.txt", Plain, 52,
+                                   "caf\x82 \x81\xE1.txt"},
+                      HostNameCase{"a character CP437 lacks is a ?",
+                                   "\xE2\x82\xAC-\xE6\x97\xA5.txt", Plain, 52, "?-?.txt"},
+                      HostNameCase{"each byte outside a well-formed sequence is a ?",
+                                   "a\xFF\xC3x\xE2\x82.\xC0\xAF", Plain, 52, "a??x??.??"},
+                      HostNameCase{"control bytes and control glyphs are ?",
+                                   "t\tx\x7F\xE2\x99\xAA\xE2\x98\xBA", Plain, 52, "t?x???"},
+                      HostNameCase{"line marks inside the name are ?",
+                                   "\xE2\x96\x8C\xE2\x96\x84\xE2\x96\x88x", Plain, 52, "???x"},
+                      HostNameCase{"a four-byte character takes one column",
+                                   std::string_view("\xF0\x9F\x98\x80"
+                                                    "0123456789012345678901234567"),
+                                   Plain, 52, "?01234567890123456789012345"}));
+
+TEST(FileLine, AFileShownByItsOwnNameGetsNothingMore) {
+    LineBuffer line{};
+    formatFileLine(makeFile("README.TXT", 5, Day, Noon), line);
+    EXPECT_EQ(columns(line, 50, 78), std::string(29, ' '));
+}
+
 TEST(Grouped, WritesRightAlignedAndLeavesTheLeftAlone) {
     LineBuffer line{};
     blankLine(line, 20);
