@@ -1,10 +1,10 @@
 // F2 on the menu: Korvex.DOC in the viewer, its marked lines coloured (% as string #1,
 // the at sign as string #2, $ as the find string). The copy in the start directory
-// comes first, then the one installed beside Korvex's program file; failing both, the
-// main loop's run searches the start drive for it, and the walk shows the first copy
-// it finds. The patterns and flags set here for the colouring, and the run's
-// criteria, are the user's again when the menu is next shown (restoreCriteria); only
-// the word options are put back here.
+// comes first, then the one beside Korvex's program file, then the one in the
+// installation's share/korvex; failing those, the main loop's run searches the start
+// drive for it, and the walk shows the first copy it finds. The patterns and flags set here for the
+// colouring, and the run's criteria, are the user's again when the menu is next shown
+// (restoreCriteria); only the word options are put back here.
 #include "help/Help.hpp"
 
 #include "catalog/Browser.hpp"
@@ -72,12 +72,9 @@ bool viewThroughBrowser(std::string_view dosPath) {
     return !console::DocumentationNotFound;
 }
 
-// The copy installed beside the program: by its DOS path when a drive maps that
+// A copy installed with the program: by its DOS path when a drive maps that
 // directory, else (or when that path is too long to be kept) by its host path.
-bool viewInstalledCopy() {
-    const std::string directory = platform::installationDirectory();
-    if (directory.empty())
-        return false;
+bool viewInstalledCopy(const std::string &directory) {
     std::string hostPath = directory;
     if (hostPath.back() != '/')
         hostPath.push_back('/');
@@ -91,6 +88,20 @@ bool viewInstalledCopy() {
     console::Screen::clear(console::ClearForm::Catalog);
     console::ViewDocumentation = false;
     return shown;
+}
+
+// The copy beside the program (a build tree keeps it there), then the one in the data
+// directory of an installation: PREFIX/share/korvex for a program in PREFIX/bin.
+bool viewInstalledCopy() {
+    const std::string directory = platform::installationDirectory();
+    if (directory.empty())
+        return false;
+    if (viewInstalledCopy(directory))
+        return true;
+    const std::size_t slash = directory.rfind('/');
+    const std::string prefix =
+        slash == std::string::npos ? std::string() : directory.substr(0, slash);
+    return viewInstalledCopy(prefix + "/share/korvex");
 }
 
 // The run that follows searches only the root of the start drive, with its
