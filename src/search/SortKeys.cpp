@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace search {
 
@@ -82,7 +83,7 @@ bool SortArray::insert(const FoundFile &file) {
     SortKey key = makeSortKey(file);
     if (!names_.emplace(key.name.data(), key.name.size()).second)
         return false;
-    keys_.push_back(key);
+    keys_.push_back(std::move(key));
     return true;
 }
 
