@@ -58,10 +58,16 @@ def build_tree(root):
     return work
 
 
+def environment(root):
+    """The settings are kept beside the tree, never in the user's own directory."""
+    return dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "config"))
+
+
 def printed_lines(root, work):
     run = subprocess.run([KORVEX, "--drive", "C:=" + root, "--print", "--clock",
                           "2026-12-22T10:30:00", "--", "*.*"],
-                         cwd=work, capture_output=True, timeout=60, check=True)
+                         cwd=work, capture_output=True, timeout=60, check=True,
+                         env=environment(root))
     return run.stdout.decode("utf-8").splitlines()
 
 
@@ -97,7 +103,7 @@ def check_printed(lines, failures):
 
 def painted_pages(root, work, failures):
     keys = "wait snap PgDn wait snap PgUp snap"
-    _, dumps = run_korvex(KORVEX, root, keys, ["*.*"], cwd=work)
+    _, dumps = run_korvex(KORVEX, root, keys, ["*.*"], cwd=work, env=environment(root))
     if len(dumps) < 3:
         failures.append("expected three dumps, got %d" % len(dumps))
         return []

@@ -47,10 +47,16 @@ def check_files(prefix, failures):
                 failures.append("%s differs from %s" % (relative, source))
 
 
+def scratch_environment(scratch):
+    """The environment with the settings kept in the scratch directory."""
+    return dict(os.environ, XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+
+
 def check_manual_on_f2(korvex, scratch, failures):
     root = os.path.join(scratch, "tree")
     os.makedirs(os.path.join(root, "WORK"))
-    ran, dumps = run_korvex(korvex, root, "F2 wait snap", [], cwd=os.path.join(root, "WORK"))
+    ran, dumps = run_korvex(korvex, root, "F2 wait snap", [], cwd=os.path.join(root, "WORK"),
+                            env=scratch_environment(scratch))
     if not dumps or "File: Korvex.DOC" not in dumps[0][0] \
             or "KORVEX VERSION 5.2S" not in dumps[0][1]:
         failures.append("F2 did not show the installed manual (status %d):\n%s"
@@ -66,7 +72,8 @@ def check_kx(prefix, scratch, failures):
               'KORVEX="$1/bin/korvex" kx --drive "C:=$2" --keys-text "wait F10" -- Y "*.TXT"; '
               'echo "status $?"; pwd')
     ran = subprocess.run(["bash", "-c", script, "kx", prefix, root], capture_output=True,
-                         text=True, timeout=60, stdin=subprocess.DEVNULL)
+                         text=True, timeout=60, stdin=subprocess.DEVNULL,
+                         env=scratch_environment(scratch))
     expected = "status 0\n%s\n" % os.path.join(root, "WORK", "SUB")
     if ran.stdout != expected:
         failures.append("kx: expected %r, got %r (stderr %r)" % (expected, ran.stdout, ran.stderr))
