@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace search {
@@ -100,6 +101,11 @@ struct HostNameCase {
     int firstColumn;
     std::string expected; // CP437 bytes from firstColumn to the end of the text
 };
+
+// Failure and listing output name the case, not its raw bytes.
+void PrintTo(const HostNameCase &c, std::ostream *out) {
+    *out << c.what;
+}
 
 class FileLineHostName : public ::testing::TestWithParam<HostNameCase> {};
 
