@@ -88,13 +88,17 @@ int runKorvex(int argc, char **argv) {
         catalog::setPrintForm(options.nullEndsPath ? catalog::PrintForm::NulEndedPaths
                                                    : catalog::PrintForm::Paths);
 
+    platform::setCwdFile(options.cwdFile);
+    if (const std::string problem = platform::cwdFileProblem(); !problem.empty())
+        return refuse(UsageStatus,
+                      "cannot write the directory into " + options.cwdFile + ": " + problem);
+
     const BackendOutcome backend = installChosenBackend(options);
     if (auto *error = std::get_if<BackendError>(&backend)) {
         return refuse(error->kind == BackendFailure::Usage ? UsageStatus : FatalStatus,
                       error->message);
     }
 
-    platform::setCwdFile(options.cwdFile);
     platform::setCommandTail(options.commandTail);
     platform::installInterpreter();
     if (options.keyTest) {
