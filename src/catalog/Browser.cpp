@@ -425,8 +425,10 @@ void printBrowse(BrowseEntry entry) {
         if (!console::NoFilesShown)
             printPagePaths();
     } else {
-        printLines(console::NoFilesShown ? screenRowsAsShown()
-                                         : linesAsShown(ThePageStore.currentPage()));
+        if (console::NoFilesShown)
+            printLines(screenRowsAsShown());
+        else
+            printPage(ThePageStore.currentPage());
     }
     if (console::IgnoreNextPageDown) {
         // The final page of the run: the whole catalog has been written.

@@ -83,6 +83,42 @@ void trimTrailingBlanks(std::string &line) {
         line.pop_back();
 }
 
+// Calls show(text) for each line of a stored page as the painter shows it: the text
+// after the mark column (and after the byte that follows a totals mark), trailing
+// blanks cut, "" for a line with nothing to show.
+template <typename Show> void forEachShownLine(std::span<const std::uint8_t> page, Show show) {
+    std::size_t pos = 0;
+    for (int count = 0; count < PageRowCount; ++count) {
+        if (pos >= page.size() || page[pos] == EndOfPageByte)
+            return;
+        const std::uint8_t mark = page[pos++];
+        if (mark == byteOf(LineMark::TotalsMark) && pos < page.size() && page[pos] != 0 &&
+            page[pos] != EndOfPageByte)
+            ++pos;
+        const std::size_t begin = pos;
+        bool pageEnds = false;
+        while (pos < page.size() && page[pos] != 0) {
+            if (page[pos] == EndOfPageByte) {
+                pageEnds = true;
+                break;
+            }
+            ++pos;
+        }
+        std::size_t end = pos;
+        while (end > begin && (page[end - 1] == ' ' || page[end - 1] == 0))
+            --end;
+        const std::string_view text(reinterpret_cast<const char *>(page.data()) + begin,
+                                    end - begin);
+        // A header mark left behind a full page is not a line of its own.
+        if (pageEnds && text.empty())
+            return;
+        show(text);
+        if (pageEnds || pos >= page.size())
+            return;
+        ++pos;
+    }
+}
+
 void printPath(std::string_view dosPath) {
     // A file removed since its line was written has no host path left to give.
     const auto host = platform::hostPath(dosPath);
@@ -105,32 +141,9 @@ PrintForm printForm() {
 
 std::vector<std::string> linesAsShown(std::span<const std::uint8_t> page) {
     std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (lines.size() < static_cast<std::size_t>(PageRowCount)) {
-        if (pos >= page.size() || page[pos] == EndOfPageByte)
-            break;
-        const std::uint8_t mark = page[pos++];
-        if (mark == byteOf(LineMark::TotalsMark) && pos < page.size() && page[pos] != 0 &&
-            page[pos] != EndOfPageByte)
-            ++pos;
-        std::string line = " ";
-        bool pageEnds = false;
-        while (pos < page.size() && page[pos] != 0) {
-            if (page[pos] == EndOfPageByte) {
-                pageEnds = true;
-                break;
-            }
-            line.push_back(static_cast<char>(page[pos++]));
-        }
-        trimTrailingBlanks(line);
-        // A header mark left behind a full page is not a line of its own.
-        if (pageEnds && line.empty())
-            break;
-        lines.push_back(line);
-        if (pageEnds || pos >= page.size())
-            break;
-        ++pos;
-    }
+    forEachShownLine(page, [&](std::string_view text) {
+        lines.push_back(text.empty() ? std::string() : " " + std::string(text));
+    });
     return lines;
 }
 
@@ -162,6 +175,18 @@ void printLines(const std::vector<std::string> &lines) {
         out.append(console::cp437StringToUtf8(line));
         out.append('\n');
     }
+}
+
+void printPage(std::span<const std::uint8_t> page) {
+    StandardOutput &out = standardOutput();
+    forEachShownLine(page, [&](std::string_view text) {
+        if (!text.empty()) {
+            out.append(' ');
+            for (char c : text)
+                out.append(console::cp437ToUtf8(static_cast<std::uint8_t>(c)));
+        }
+        out.append('\n');
+    });
 }
 
 void printPagePaths() {

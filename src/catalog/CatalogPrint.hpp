@@ -37,6 +37,8 @@ void printLines(const std::vector<std::string> &lines);
 
 // browse under --print (see Browser.hpp).
 void printBrowse(BrowseEntry entry);
+// A stored page as linesAsShown gives it, in UTF-8, straight into standard output.
+void printPage(std::span<const std::uint8_t> page);
 // The current page's paths under --paths (printBrowse calls it for a page).
 void printPagePaths();
 
