@@ -228,7 +228,10 @@ std::string_view usageText() {
            "  --paths             write the host path of each file found (of each\n"
            "                      directory with --dirs), one per line\n"
            "  --null              with --paths, end each path with NUL (for xargs -0)\n"
-           "  --jobs N            threads that read and search ahead (default: from the cores)\n"
+           "  --jobs N            threads that read and search ahead (default: from the\n"
+           "                      number of cores)\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n"
            "\n"
            "The fields of the menu (with a command tail, --print or --paths the search\n"
            "starts at once, otherwise the menu opens with them filled in):\n"
@@ -238,18 +241,16 @@ std::string_view usageText() {
            "  --word W|C|S|E      word option of the string before it: whole word,\n"
            "                      contains (the default), start or end of a word\n"
            "  --exact-case        the string before it is matched in its own case\n"
-           "  --skip-spaces       blanks and line ends are skipped in the string before it\n"
+           "  --skip-spaces       the string before it is found across blanks and line ends\n"
            "  --exclude TEXT      extensions to leave out (or |FILE, a list of them)\n"
            "  --date RANGE        FROM..TO (both days in), FROM.. (after), ..TO (before)\n"
            "                      or DAY; days as YYYY-MM-DD, 1980 to 2079\n"
            "  --size RANGE        MIN..MAX (both in), MIN.. (more than), ..MAX (less\n"
            "                      than) or N (exactly); in bytes\n"
            "  --dirs              list the directories that hold such files (F6)\n"
-           "  --help              show this text\n"
-           "  --version           show the version\n"
            "\n"
-           "Exit status: 0 normal, 1 fatal error (a failed write among them), 2 usage error,\n"
-           "3 key script used up.\n";
+           "Exit status: 0 normal, 1 fatal error (a failed write among them), 2 usage\n"
+           "error, 3 key script used up.\n";
 }
 
 } // namespace shell

@@ -135,7 +135,7 @@ bool SaveMakesFile = false;
 
 // The file's bytes; without one, the old file's, else the built-in image written as
 // the new file (not by --print or --paths, which write nothing). A file that exists
-// but cannot be read is never replaced.
+// but cannot be read gives the defaults and is not made again.
 std::optional<std::vector<std::uint8_t>> readOrCreateSettingsFile() {
     SaveMakesFile = false;
     const std::string path = settingsFilePath();
@@ -152,7 +152,7 @@ std::optional<std::vector<std::uint8_t>> readOrCreateSettingsFile() {
     }
     if (console::PrintCatalog)
         return std::nullopt;
-    console::SettingsImage = console::builtInSettingsImage();
+    // The image is still the built-in one here.
     if (!writeImageTo(path, MakeFile::Yes))
         return std::nullopt;
     return readHostFile(path);
