@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -152,9 +153,12 @@ std::string cwdFileProblem() {
         return {};
     }
     if (errno == EEXIST) {
-        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            close(fd);
+        struct stat facts {};
+        if (stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode)) {
+            return std::strerror(EISDIR);
+        }
+        // A pipe is not opened: its reader would take the close for the end.
+        if (access(path.c_str(), W_OK) == 0) {
             return {};
         }
     }
