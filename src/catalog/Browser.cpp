@@ -420,8 +420,16 @@ void printBrowse(BrowseEntry entry) {
         (void)leaveCatalog(ClearScreen::Yes);
         return;
     }
-    printLines(console::NoFilesShown ? screenRowsAsShown()
-                                     : linesAsShown(ThePageStore.currentPage()));
+    if (printForm() != PrintForm::Catalog) {
+        // "No files found" is no path; nothing is written for it.
+        if (!console::NoFilesShown)
+            printPagePaths();
+    } else {
+        if (console::NoFilesShown)
+            printLines(screenRowsAsShown());
+        else
+            printPage(ThePageStore.currentPage());
+    }
     if (console::IgnoreNextPageDown) {
         // The final page of the run: the whole catalog has been written.
         console::IgnoreNextPageDown = false;
@@ -497,15 +505,11 @@ void movePointer(PointerStep step) {
         drawPointer();
 }
 
-bool fileUnderPointer() {
-    setCurrentFileName("");
-    setPointerDirectory("");
-    setCurrentFilePath("");
-    const Row row = pointerRow.value == 0 ? Row{1} : pointerRow;
+std::optional<CatalogFile> fileOfRow(Row row) {
     const auto start = ThePageStore.lineStart(row);
     const auto page = ThePageStore.currentPage();
     if (!start || page[*start] != byteOf(LineMark::FileMark))
-        return false;
+        return std::nullopt;
     auto at = [&](std::size_t column) -> std::uint8_t {
         const std::size_t pos = *start + column;
         return pos < page.size() ? page[pos] : std::uint8_t{' '};
@@ -518,19 +522,19 @@ bool fileUnderPointer() {
         name.push_back(static_cast<char>(c));
     }
     if (name.empty())
-        return false;
+        return std::nullopt;
     std::string extension;
     for (std::size_t column = 12; column <= 14; ++column)
         extension.push_back(static_cast<char>(at(column)));
-    setCurrentFileName(name + "." + extension);
+    CatalogFile file;
+    file.name = name + "." + extension;
 
-    const std::string directory = ThePageStore.headerText(pointerRow);
-    if (directory.empty())
-        return false;
-    setPointerDirectory(directory);
+    file.directory = ThePageStore.headerText(row);
+    if (file.directory.empty())
+        return std::nullopt;
 
-    std::string path;
-    for (char c : directory)
+    std::string &path = file.path;
+    for (char c : file.directory)
         if (c != ' ')
             path.push_back(c);
     if (path.empty() || path.back() != '\\')
@@ -545,8 +549,21 @@ bool fileUnderPointer() {
     if (extensionLength > 0)
         path += "." + extension.substr(0, extensionLength);
     if (path.size() > FilePathLimit)
-        return false; // cut short it could name another file
-    setCurrentFilePath(path);
+        return std::nullopt; // cut short it could name another file
+    return file;
+}
+
+bool fileUnderPointer() {
+    setCurrentFileName("");
+    setPointerDirectory("");
+    setCurrentFilePath("");
+    const Row row = pointerRow.value == 0 ? Row{1} : pointerRow;
+    const std::optional<CatalogFile> file = fileOfRow(row);
+    if (!file)
+        return false;
+    setCurrentFileName(file->name);
+    setPointerDirectory(file->directory);
+    setCurrentFilePath(file->path);
     return true;
 }
 

@@ -5,7 +5,10 @@
 // under its pointer by parsing the stored page (ThePageStore).
 #pragma once
 
+#include "console/Geometry.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace catalog {
@@ -36,6 +39,15 @@ void browseFullPage();
 enum class PointerStep { Up, Down };
 void placePointer();
 void movePointer(PointerStep step);
+// A file line of the current page read back from its columns: "NAME.EXT" as stored,
+// the directory of its header, and the DOS path of both; nothing when the row holds no
+// file line, or its path would be cut short.
+struct CatalogFile {
+    std::string name;
+    std::string directory;
+    std::string path;
+};
+std::optional<CatalogFile> fileOfRow(console::Row row);
 // Fills CurrentFileName, PointerDirectory and CurrentFilePath from the file line on
 // pointerRow; false (and the action is dropped) when the line is not on the page.
 bool fileUnderPointer();

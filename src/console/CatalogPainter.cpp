@@ -52,6 +52,12 @@ struct PaintCursor {
 } // namespace
 
 bool Screen::paintCatalogPage(const CatalogPaintRequest &request) {
+    // A printed page is written from its stored text; nobody sees its screen. Only the
+    // message that stands in for a page is painted, to be printed from the screen.
+    if (PrintCatalog && request.filesSelected != 0 && !Replaying) {
+        NoFilesShown = false;
+        return false;
+    }
     clear(ClearForm::Catalog);
     NoFilesShown = false;
     if (Replaying)

@@ -4,7 +4,9 @@
 
 #include "console/Cp437.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -74,6 +76,10 @@ bool isSpace(char c) {
 
 std::optional<int> parseHexByte(std::string_view digits) {
     if (digits.empty() || digits.size() > 2)
+        return std::nullopt;
+    // from_chars takes a sign, and "-1" is no byte.
+    if (!std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
         return std::nullopt;
     int value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);

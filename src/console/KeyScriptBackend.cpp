@@ -4,6 +4,7 @@
 #include "console/Keyboard.hpp"
 #include "platform/Process.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -113,11 +114,18 @@ ScriptInstall installKeyScriptText(std::string_view script, std::string_view scr
 }
 
 ScriptInstall installKeyScriptFile(std::string_view scriptPath, std::string_view screenOutPath) {
+    const std::string cannotRead = "cannot read the key script " + std::string(scriptPath);
+    std::error_code error;
+    // A directory opens as a stream on this host and reads as nothing.
+    if (std::filesystem::is_directory(std::string(scriptPath), error))
+        return ScriptInstall{cannotRead + " (it is a directory)"};
     std::ifstream file{std::string(scriptPath), std::ios::binary};
     if (!file)
-        return ScriptInstall{"cannot read the key script " + std::string(scriptPath)};
+        return ScriptInstall{cannotRead};
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad())
+        return ScriptInstall{cannotRead};
     return installKeyScriptText(text.str(), screenOutPath);
 }
 

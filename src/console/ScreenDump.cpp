@@ -3,6 +3,11 @@
 
 #include "console/Cp437.hpp"
 
+#include "platform/Process.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace console {
@@ -43,10 +48,22 @@ std::string formatScreenDump(int number, std::string_view event, std::span<const
 }
 
 void ScreenDumpFile::dump(std::string_view event) {
+    // The exit dump after a failed one has nothing to add.
+    if (failed_)
+        return;
     ++count_;
+    errno = 0;
     std::ofstream file(path_, std::ios::binary | std::ios::app);
     file << formatScreenDump(count_, event, Screen::cells(), Screen::cursor(),
                              Screen::cursorShape());
+    file.close();
+    if (file)
+        return;
+    failed_ = true;
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "korvex: cannot write screen dumps to %s: %s\n", path_.c_str(),
+                 std::strerror(error));
+    platform::endProcess(platform::ExitStatus::Fatal);
 }
 
 } // namespace console

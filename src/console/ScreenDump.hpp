@@ -22,13 +22,16 @@ std::string formatScreenDump(int number, std::string_view event, std::span<const
 class ScreenDumpFile {
 public:
     explicit ScreenDumpFile(std::string path) : path_(std::move(path)) {}
-    // Appends a dump of the screen as it is now.
+    // Appends a dump of the screen as it is now; a failed write (the disk is full)
+    // ends Korvex with its reason on standard error and status 1, for a record that
+    // stops short must not pass for a whole one.
     void dump(std::string_view event);
     int dumpsWritten() const { return count_; }
 
 private:
     std::string path_;
     int count_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace console

@@ -294,7 +294,7 @@ const Lines KeysFour = {
     "  E        hands the file to program 0",
     "  V        shows the file in your pager, the Quick View ($PAGER, else less)",
     "",
-    "The settings are kept in Korvex.INI in the root of the start drive.",
+    "The settings are kept in ~/.config/korvex/korvex.ini ($XDG_CONFIG_HOME).",
 };
 
 const Lines DisplayOne = {

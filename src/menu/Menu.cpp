@@ -134,7 +134,9 @@ MenuCommand runMenu() {
     console::Screen::setMenuFieldPositions(&menuFieldPosition);
     clearNextField();
     if (console::SilentPass) {
-        resetCriteria();
+        // Fields given on the command line were saved as a search's would be.
+        if (BeforeFirstSearch)
+            resetCriteria();
         restoreCriteria();
         return MenuCommand::SearchFiles;
     }

@@ -6,9 +6,12 @@
 #include "platform/Drives.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -52,28 +55,41 @@ void buildEnvironment() {
     s.environmentBuilt = true;
 }
 
-// Writes all of the text or gives up; the cwd file is tiny.
-void writeWhole(int fd, std::string_view text) {
+// Writes all of the text or fails; the cwd file is tiny.
+bool writeWhole(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t count = write(fd, text.data(), text.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
         if (count <= 0) {
-            return;
+            if (count == 0) {
+                errno = ENOSPC;
+            }
+            return false;
         }
         text.remove_prefix(static_cast<std::size_t>(count));
     }
+    return true;
 }
 
-void writeCwdFile() {
+// False (with errno) when the file could not be written whole.
+bool writeCwdFile() {
     const std::string &path = state().cwdFile;
     if (path.empty()) {
-        return;
+        return true;
     }
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return;
+        return false;
     }
-    writeWhole(fd, currentHostDirectory() + "\n");
-    close(fd);
+    const bool written = writeWhole(fd, currentHostDirectory() + "\n");
+    const int writeError = errno;
+    if (close(fd) != 0 && written) {
+        return false;
+    }
+    errno = writeError;
+    return written;
 }
 
 } // namespace
@@ -125,6 +141,30 @@ void setCwdFile(std::string path) {
     state().cwdFile = std::move(path);
 }
 
+std::string cwdFileProblem() {
+    const std::string &path = state().cwdFile;
+    if (path.empty()) {
+        return {};
+    }
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        close(fd);
+        unlink(path.c_str());
+        return {};
+    }
+    if (errno == EEXIST) {
+        struct stat facts {};
+        if (stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode)) {
+            return std::strerror(EISDIR);
+        }
+        // A pipe is not opened: its reader would take the close for the end.
+        if (access(path.c_str(), W_OK) == 0) {
+            return {};
+        }
+    }
+    return std::strerror(errno);
+}
+
 void setCharacterSink(CharacterSink sink) {
     state().sink = sink;
 }
@@ -148,20 +188,29 @@ void addExitHandler(ExitHandler handler) {
 
 void endProcess(ExitStatus status) {
     ProcessState &s = state();
-    const int code = static_cast<int>(status);
     if (s.ending) {
+        const int code = static_cast<int>(status);
         // An exit handler ended the process again: finish without running them twice.
         std::fflush(nullptr);
         std::_Exit(code);
     }
     s.ending = true;
-    if (status == ExitStatus::Normal) {
-        writeCwdFile();
+    int code = static_cast<int>(status);
+    std::string cwdFailure;
+    if (status == ExitStatus::Normal && !writeCwdFile()) {
+        // The shell that asked for the directory must not be told all went well.
+        cwdFailure = std::strerror(errno);
+        code = static_cast<int>(ExitStatus::Fatal);
     }
     while (!s.exitHandlers.empty()) {
         const ExitHandler handler = s.exitHandlers.back();
         s.exitHandlers.pop_back();
         handler();
+    }
+    // Said once the terminal is given back, where the user can read it.
+    if (!cwdFailure.empty()) {
+        std::fprintf(stderr, "korvex: cannot write the directory into %s: %s\n", s.cwdFile.c_str(),
+                     cwdFailure.c_str());
     }
     std::fflush(nullptr);
     std::exit(code);

@@ -35,6 +35,9 @@ std::string installationDirectory();
 // Where ending the process writes the host path of the current directory of the
 // current drive ("" for none).
 void setCwdFile(std::string path);
+// Why the --cwd-file could not be written (strerror's text), found out at start by
+// making it (and taking it away again when it was not there); "" when it can be.
+std::string cwdFileProblem();
 
 // Loads and runs a program with a command tail ("/C EDIT  C:\X.TXT") through the
 // interpreter, with the terminal handed over, and waits for it. Codes as DOS gives

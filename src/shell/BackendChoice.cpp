@@ -27,7 +27,7 @@ BackendOutcome installChosenBackend(const HostOptions &options) {
     case KeySource::Terminal:
         break;
     }
-    if (options.print)
+    if (options.print || options.paths)
         return outcomeOf(console::installNoKeyBackend(options.screenOut));
     if (!console::installTerminalBackend())
         return BackendError{BackendFailure::Fatal,

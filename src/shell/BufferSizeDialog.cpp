@@ -33,8 +33,8 @@ constexpr std::array<std::string_view, 19> Explanation = {
     " then shorter, at the price of more of them.",
     " Choose the size that feels better on this machine; you can come back here",
     " with Ctrl-F7 on the menu at any time.",
-    " Your last selection is saved in Korvex.INI in the root directory of the",
-    " drive you started Korvex from (the directory mapped as that drive), and",
+    " Your last selection is saved in Korvex.INI, kept as korvex/korvex.ini in",
+    " $XDG_CONFIG_HOME (~/.config/korvex/korvex.ini when that is not set), and",
     " Korvex uses it again the next time it runs.",
     " Press 1 or 2 below to choose a size, or 0 to keep the one in use now.",
 };

@@ -94,6 +94,10 @@ const std::vector<OptionRule> &optionRules() {
          [](OptionParser &p, std::string_view) { p.options.keyTest = true; }},
         {"--print", Takes::Nothing,
          [](OptionParser &p, std::string_view) { p.options.print = true; }},
+        {"--paths", Takes::Nothing,
+         [](OptionParser &p, std::string_view) { p.options.paths = true; }},
+        {"--null", Takes::Nothing,
+         [](OptionParser &p, std::string_view) { p.options.nullEndsPath = true; }},
         {"--help", Takes::Nothing,
          [](OptionParser &p, std::string_view) { p.options.help = true; }},
         {"--version", Takes::Nothing,
@@ -102,12 +106,40 @@ const std::vector<OptionRule> &optionRules() {
     return rules;
 }
 
+// The menu's fields are kept in order and checked together once all are read.
+const std::vector<OptionRule> &criteriaRules() {
+    static const std::vector<OptionRule> rules = [] {
+        std::vector<OptionRule> made;
+        for (std::string_view name : {"--string", "--string2", "--both", "--word", "--exact-case",
+                                      "--skip-spaces", "--exclude", "--date", "--size", "--dirs"}) {
+            const Takes takes = criteriaOptionForm(name) == CriteriaOptionForm::Value
+                                    ? Takes::Value
+                                    : Takes::Nothing;
+            made.push_back({name, takes, [name](OptionParser &p, std::string_view v) {
+                                p.options.criteria.push_back({std::string(name), std::string(v)});
+                            }});
+        }
+        return made;
+    }();
+    return rules;
+}
+
 const OptionRule *findOption(std::string_view name) {
-    for (const auto &rule : optionRules()) {
-        if (rule.name == name)
-            return &rule;
+    for (const auto *rules : {&optionRules(), &criteriaRules()}) {
+        for (const auto &rule : *rules) {
+            if (rule.name == name)
+                return &rule;
+        }
     }
     return nullptr;
+}
+
+std::optional<std::string> checkOutputForms(const HostOptions &options) {
+    if (options.print && options.paths)
+        return std::string("--print and --paths cannot be given together");
+    if (options.nullEndsPath && !options.paths)
+        return std::string("--null goes with --paths");
+    return std::nullopt;
 }
 
 bool isOption(std::string_view argument) {
@@ -156,6 +188,11 @@ ParsedCommandLine parseHostCommandLine(std::span<const std::string_view> argumen
     }
     if (parser.error)
         return UsageError{*parser.error};
+    if (auto error = checkOutputForms(parser.options))
+        return UsageError{*error};
+    menu::Criteria scratch;
+    if (auto error = fillCriteria(parser.options.criteria, scratch))
+        return UsageError{*error};
 
     std::string tail;
     for (; next < arguments.size(); ++next) {
@@ -188,10 +225,32 @@ std::string_view usageText() {
            "  --clock TIME        the clock stands still at YYYY-MM-DDTHH:MM:SS\n"
            "  --key-test          show what each key press delivers\n"
            "  --print             write the catalog lines to standard output\n"
+           "  --paths             write the host path of each file found (of each\n"
+           "                      directory with --dirs), one per line\n"
+           "  --null              with --paths, end each path with NUL (for xargs -0)\n"
+           "  --jobs N            threads that read and search ahead (default: from the\n"
+           "                      number of cores)\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"
-           "Exit status: 0 normal, 1 fatal error, 2 usage error, 3 key script used up.\n";
+           "The fields of the menu (with a command tail, --print or --paths the search\n"
+           "starts at once, otherwise the menu opens with them filled in):\n"
+           "  --string TEXT       search string #1\n"
+           "  --string2 TEXT      search string #2 (a file holding either is selected)\n"
+           "  --both              select only files holding both strings\n"
+           "  --word W|C|S|E      word option of the string before it: whole word,\n"
+           "                      contains (the default), start or end of a word\n"
+           "  --exact-case        the string before it is matched in its own case\n"
+           "  --skip-spaces       the string before it is found across blanks and line ends\n"
+           "  --exclude TEXT      extensions to leave out (or |FILE, a list of them)\n"
+           "  --date RANGE        FROM..TO (both days in), FROM.. (after), ..TO (before)\n"
+           "                      or DAY; days as YYYY-MM-DD, 1980 to 2079\n"
+           "  --size RANGE        MIN..MAX (both in), MIN.. (more than), ..MAX (less\n"
+           "                      than) or N (exactly); in bytes\n"
+           "  --dirs              list the directories that hold such files (F6)\n"
+           "\n"
+           "Exit status: 0 normal, 1 fatal error (a failed write among them), 2 usage\n"
+           "error, 3 key script used up.\n";
 }
 
 } // namespace shell

@@ -8,6 +8,7 @@
 
 #include "platform/Clock.hpp"
 #include "platform/Drives.hpp"
+#include "shell/CriteriaOptions.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -33,6 +34,9 @@ struct HostOptions {
     std::optional<platform::DateTime> clock;
     bool keyTest = false;
     bool print = false;
+    bool paths = false;        // --paths: the host path of each selected file
+    bool nullEndsPath = false; // --null: each path ends with NUL instead of a line break
+    std::vector<CriteriaArgument> criteria; // the menu's fields, in the order given
     bool help = false;
     bool version = false;
     std::string commandTail; // the remaining arguments joined by single blanks

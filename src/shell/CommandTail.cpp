@@ -5,6 +5,7 @@
 #include "console/ProgramFlags.hpp"
 #include "menu/Criteria.hpp"
 
+#include <cassert>
 #include <string>
 
 namespace shell {
@@ -63,6 +64,14 @@ void applyCommandTail(std::string_view tail) {
             }
         }
     }
+}
+
+void applyCriteriaOptions(std::span<const CriteriaArgument> arguments) {
+    if (arguments.empty())
+        return;
+    [[maybe_unused]] const auto error = fillCriteria(arguments, menu::TheCriteria);
+    assert(!error && "the command line checked the fields");
+    menu::saveCriteria();
 }
 
 } // namespace shell

@@ -1,15 +1,20 @@
 // Reading and writing Korvex.INI. The file is a fixed image of key=value lines; every
 // single-character value is validated and falls back to its default, and processor
-// values are found again after short hand-edited ones. The file is always named by
-// its full DOS path on the start drive, so no drive's current directory moves.
+// values are found again after short hand-edited ones. The file and the old one on
+// the start drive are always named by their full paths, so no drive's current
+// directory moves.
 #include "shell/Settings.hpp"
 
 #include "console/Colours.hpp"
+#include "console/ProgramFlags.hpp"
 #include "console/SettingsImage.hpp"
 #include "platform/Files.hpp"
 #include "shell/StartLocation.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -71,32 +76,86 @@ std::vector<std::uint8_t> readFirstBlock(platform::DosHandle handle) {
     return bytes;
 }
 
-bool writeImage(platform::DosHandle handle) {
-    if (!platform::seekFile(handle, 0, platform::SeekOrigin::Start))
-        return false;
-    return platform::writeFile(handle, console::SettingsImage).ok();
+// The settings file lies outside every drive, under the user's configuration
+// directory, so it is named and written by its host path.
+std::optional<std::vector<std::uint8_t>> readHostFile(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(SettingsBlockSize);
+    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
-// The file's bytes; creates it with the built-in image when it does not exist. Any
-// other failure to open leaves the file alone: a file that exists is never replaced.
-std::optional<std::vector<std::uint8_t>> readOrCreateSettingsFile() {
-    const std::string path = settingsFilePath();
-    auto handle = platform::openFile(path, platform::OpenMode::ReadWrite);
-    if (!handle) {
-        if (handle.error() != platform::DosError::FileNotFound)
-            return std::nullopt;
-        auto created = platform::createFile(path);
-        if (!created)
-            return std::nullopt;
-        (void)writeImage(*created);
-        (void)platform::closeFile(*created);
-        handle = platform::openFile(path, platform::OpenMode::ReadWrite);
-        if (!handle)
-            return std::nullopt;
+// The image over the start of the file; a file that does not exist is made (with its
+// directory) only when asked.
+enum class MakeFile { No, Yes };
+bool writeImageTo(const std::filesystem::path &path, MakeFile make) {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(path, error);
+    if (error || (!exists && make == MakeFile::No))
+        return false;
+    if (exists) {
+        // A file without its owner's write bit is read-only, for root too.
+        const auto permissions = std::filesystem::status(path, error).permissions();
+        if (error ||
+            (permissions & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+            return false;
+    } else {
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error)
+            return false;
     }
+    std::fstream file(path, exists ? std::ios::binary | std::ios::in | std::ios::out
+                                   : std::ios::binary | std::ios::out);
+    if (!file)
+        return false;
+    file.seekp(0);
+    file.write(reinterpret_cast<const char *>(console::SettingsImage.data()),
+               static_cast<std::streamsize>(console::SettingsImage.size()));
+    file.flush();
+    return static_cast<bool>(file);
+}
+
+// The settings of a KORVEX.INI that an earlier version kept in the start drive's root.
+std::optional<std::vector<std::uint8_t>> readOldSettingsFile() {
+    std::string path(1, Start.driveLetter);
+    path += ":\\Korvex.INI";
+    auto handle = platform::openFile(path, platform::OpenMode::Read);
+    if (!handle)
+        return std::nullopt;
     auto bytes = readFirstBlock(*handle);
     (void)platform::closeFile(*handle);
     return bytes;
+}
+
+// Whether the next save makes the file: it was not there when the settings were read.
+bool SaveMakesFile = false;
+
+// The file's bytes; without one, the old file's, else the built-in image written as
+// the new file (not by --print or --paths, which write nothing). A file that exists
+// but cannot be read gives the defaults and is not made again.
+std::optional<std::vector<std::uint8_t>> readOrCreateSettingsFile() {
+    SaveMakesFile = false;
+    const std::string path = settingsFilePath();
+    if (path.empty())
+        return std::nullopt;
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        return readHostFile(path);
+    if (error)
+        return std::nullopt;
+    if (auto old = readOldSettingsFile()) {
+        SaveMakesFile = true;
+        return old;
+    }
+    if (console::PrintCatalog)
+        return std::nullopt;
+    // The image is still the built-in one here.
+    if (!writeImageTo(path, MakeFile::Yes))
+        return std::nullopt;
+    return readHostFile(path);
 }
 
 void putValuesInEffect(const LoadedSettings &settings) {
@@ -165,9 +224,17 @@ void putSettingsIntoImage(const LoadedSettings &settings, console::SettingsImage
 }
 
 std::string settingsFilePath() {
-    std::string path(1, Start.driveLetter);
-    path += ":\\Korvex.INI";
-    return path;
+    const char *config = std::getenv("XDG_CONFIG_HOME");
+    std::string directory;
+    if (config != nullptr && *config != '\0') {
+        directory = config;
+    } else {
+        const char *home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0')
+            return {};
+        directory = std::string(home) + "/.config";
+    }
+    return directory + "/korvex/korvex.ini";
 }
 
 void loadSettings() {
@@ -184,11 +251,13 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    auto handle = platform::openFile(settingsFilePath(), platform::OpenMode::ReadWrite);
-    if (!handle)
+    if (console::PrintCatalog)
         return;
-    (void)writeImage(*handle);
-    (void)platform::closeFile(*handle);
+    const std::string path = settingsFilePath();
+    if (path.empty())
+        return;
+    if (writeImageTo(path, SaveMakesFile ? MakeFile::Yes : MakeFile::No))
+        SaveMakesFile = false;
 }
 
 } // namespace shell

@@ -1,12 +1,15 @@
-// The settings file Korvex.INI in the root of the start drive: the viewer's block
-// size, the highlight mode, the colour scheme and the ten external processors.
+// The settings file Korvex.INI, kept as $XDG_CONFIG_HOME/korvex/korvex.ini (or under
+// ~/.config when that is unset or empty): the viewer's block size, the highlight mode,
+// the colour scheme and the ten external processors.
 //
 // loadSettings runs once at start-up, before anything is drawn, after the start
-// location is known; it creates the file with the built-in image when there is none.
+// location is known. Without the file it reads the KORVEX.INI that an earlier version
+// kept in the root of the start drive, and the next save makes the new file; when
+// neither exists it creates the file (and its directory) with the built-in image.
 // saveSettings writes the whole 640-byte image over the start of the file, and writes
-// nothing when the file cannot be opened. Neither changes any drive's current
-// directory. parseSettings and putSettingsIntoImage are the plain rules behind the
-// load, over the bytes read.
+// nothing when the file cannot be opened. Under --print and --paths neither writes. Neither changes
+// any drive's current directory. parseSettings and putSettingsIntoImage are the plain rules behind
+// the load, over the bytes read.
 #pragma once
 
 #include "console/Colours.hpp"
@@ -42,7 +45,7 @@ void copyProcessorsIntoImage(
     const std::array<console::ProcessorCommand, console::ProcessorCount> &processors,
     console::SettingsImageBytes &image);
 
-// "X:\Korvex.INI" on the start drive.
+// The host path of the settings file; "" when neither XDG_CONFIG_HOME nor HOME is set.
 std::string settingsFilePath();
 
 void loadSettings();

@@ -3,6 +3,7 @@
 // refusal here comes before anything is drawn, as one line on standard error.
 #include "shell/Startup.hpp"
 
+#include "catalog/CatalogPrint.hpp"
 #include "console/KeyTest.hpp"
 #include "console/ProgramFlags.hpp"
 #include "platform/Clock.hpp"
@@ -11,9 +12,11 @@
 #include "platform/Process.hpp"
 #include "shell/BackendChoice.hpp"
 #include "shell/CommandLine.hpp"
+#include "shell/CommandTail.hpp"
 #include "shell/HookWiring.hpp"
 #include "shell/MainLoop.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -73,9 +76,22 @@ int runKorvex(int argc, char **argv) {
                       "no drive holds the working directory " + workingDirectoryText());
     }
 
-    if (options.print && options.keySource == KeySource::Terminal && options.commandTail.empty())
+    const bool printing = options.print || options.paths;
+    if (printing && options.keySource == KeySource::Terminal && options.commandTail.empty())
         options.commandTail = "*.*";
-    console::PrintCatalog = options.print;
+    console::PrintCatalog = printing;
+    if (printing) {
+        // A reader that stops early shows as a failed write, which ends Korvex quietly.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    if (options.paths)
+        catalog::setPrintForm(options.nullEndsPath ? catalog::PrintForm::NulEndedPaths
+                                                   : catalog::PrintForm::Paths);
+
+    platform::setCwdFile(options.cwdFile);
+    if (const std::string problem = platform::cwdFileProblem(); !problem.empty())
+        return refuse(UsageStatus,
+                      "cannot write the directory into " + options.cwdFile + ": " + problem);
 
     const BackendOutcome backend = installChosenBackend(options);
     if (auto *error = std::get_if<BackendError>(&backend)) {
@@ -83,7 +99,6 @@ int runKorvex(int argc, char **argv) {
                       error->message);
     }
 
-    platform::setCwdFile(options.cwdFile);
     platform::setCommandTail(options.commandTail);
     platform::installInterpreter();
     if (options.keyTest) {
@@ -93,6 +108,7 @@ int runKorvex(int argc, char **argv) {
 
     wireHooks();
     startKorvex(platform::commandTail());
+    applyCriteriaOptions(options.criteria);
     runMainLoop();
 }
 

@@ -4,7 +4,7 @@
 the screens written to a file in the tree and the fixed clock the case runner uses, and
 hands back the finished process and the rows of every dump. `report` prints a script's
 failures and gives its exit status. `settings_image` builds the 640-byte settings file
-(KORVEX.INI) naming the processors, for tests that launch them.
+naming the processors, for tests that launch them; `settings_file` is where it goes.
 
 Scripts import this module relative to their own file, so they run from any directory.
 Standard library only.
@@ -29,6 +29,15 @@ def read_screens(path):
         return [dump.rows for dump in run_case.parse_dumps(f.read())]
 
 
+def config_home(root):
+    return os.path.join(root, ".config")
+
+
+def settings_file(root):
+    """Where korvex keeps its settings for a run of `run_korvex` on `root`."""
+    return os.path.join(config_home(root), "korvex", "korvex.ini")
+
+
 def run_korvex(korvex, root, keys, tail, cwd, env=None):
     """Runs `korvex` with drive C: on `root`, the key script `keys` (text), the command tail
     `tail` and the working directory `cwd`; returns (the finished process, the dumps'
@@ -37,6 +46,8 @@ def run_korvex(korvex, root, keys, tail, cwd, env=None):
     screens = os.path.join(root, "screens")
     if os.path.exists(screens):
         os.remove(screens)
+    # The settings file is kept in the tree (hidden), never in the user's configuration.
+    env = dict(os.environ if env is None else env, XDG_CONFIG_HOME=config_home(root))
     ran = subprocess.run(
         [korvex, "--drive", f"C:={root}", "--keys-text", keys, "--screen-out", screens,
          "--clock", run_case.DEFAULT_CLOCK, "--", *tail],

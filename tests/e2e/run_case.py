@@ -23,7 +23,8 @@ Checks:
   attr R C HH                 attribute of one cell (hex)
   attrs R C1 C2 HH            the same attribute over columns C1..C2
   cursor R C normal|hidden
-  file PATH / nofile PATH     $ROOT-relative
+  file PATH / nofile PATH     $ROOT-relative; SETTINGS names the settings file
+                              ($XDG_CONFIG_HOME/korvex/korvex.ini, outside the tree)
   filetext PATH ~text
   filesize PATH N
   stdout ~text
@@ -172,6 +173,8 @@ class Checker:
         raise CheckFailure("there is no screen %d (%d dumps)" % (self.selected, len(self.dumps)))
 
     def path(self, relative):
+        if relative == "SETTINGS":
+            return settings_path(self.root)
         return os.path.join(self.root, relative)
 
     def apply(self, number, line):
@@ -311,6 +314,15 @@ def read_checks(case_dir):
     return checks
 
 
+def config_home(root):
+    """The XDG_CONFIG_HOME of a case: beside its tree, never the user's own."""
+    return os.path.join(os.path.dirname(root), "config")
+
+
+def settings_path(root):
+    return os.path.join(config_home(root), "korvex", "korvex.ini")
+
+
 def run_case(korvex, case_dir):
     case_dir = os.path.abspath(case_dir)
     name = os.path.basename(case_dir)
@@ -329,6 +341,8 @@ def run_in(korvex, case_dir, root, out):
     env = dict(os.environ)
     env["ROOT"] = root
     env["OUT"] = out
+    env["XDG_CONFIG_HOME"] = config_home(root)
+    env["SETTINGS"] = settings_path(root)
     tree = os.path.join(case_dir, "tree.sh")
     if os.path.exists(tree):
         made = subprocess.run(["bash", tree], cwd=root, env=env, capture_output=True)

@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from korvex_run import run_korvex, settings_image  # noqa: E402
+from korvex_run import run_korvex, settings_file, settings_image  # noqa: E402
 
 KORVEX = os.path.abspath(sys.argv[1])
 
@@ -48,7 +48,9 @@ class Tree:
         return path
 
     def settings(self, processors):
-        with open(os.path.join(self.root, "KORVEX.INI"), "wb") as f:
+        path = settings_file(self.root)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(settings_image(processors))
 
     def file(self, relative, text="x\n"):

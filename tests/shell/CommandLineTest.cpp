@@ -196,3 +196,95 @@ TEST_F(CommandTail, ANameCutByTheEndOfFilesIsLeftOut) {
 }
 
 } // namespace
+
+// The menu's fields from options: what each leaves in the record, where the order or
+// the parsing of a range decides it.
+namespace {
+
+menu::Criteria filled(std::vector<std::pair<std::string, std::string>> options) {
+    std::vector<shell::CriteriaArgument> arguments;
+    for (auto &[option, value] : options)
+        arguments.push_back({option, value});
+    menu::Criteria criteria;
+    const auto error = shell::fillCriteria(arguments, criteria);
+    EXPECT_FALSE(error) << *error;
+    return criteria;
+}
+
+} // namespace
+
+TEST(CriteriaOptions, AStringGivenAgainStartsWithTheDefaultOptions) {
+    const auto c = filled({{"--string", "a"},
+                           {"--word", "W"},
+                           {"--exact-case", ""},
+                           {"--string", "b"},
+                           {"--skip-spaces", ""}});
+    EXPECT_EQ(menu::textOf(c.pattern1.text), "b");
+    EXPECT_EQ(c.pattern1.word, menu::WordOption::Contains);
+    EXPECT_TRUE(c.pattern1.ignoreCase);
+    EXPECT_TRUE(c.pattern1.skipSpaces);
+    EXPECT_TRUE(c.contentSearch);
+}
+
+TEST(CriteriaOptions, AnEmptyFirstStringEmptiesTheSecond) {
+    const auto c = filled({{"--string", "a"}, {"--string2", "b"}, {"--string", ""}});
+    EXPECT_FALSE(c.contentSearch);
+    EXPECT_FALSE(c.hasSecondString);
+    EXPECT_EQ(menu::textOf(c.pattern2.text), "");
+}
+
+TEST(CriteriaOptions, OptionsAfterTheSecondStringAreItsOwn) {
+    const auto c = filled({{"--string", "a"}, {"--string2", "b"}, {"--word", "e"}});
+    EXPECT_EQ(c.pattern1.word, menu::WordOption::Contains);
+    EXPECT_EQ(c.pattern2.word, menu::WordOption::End);
+    EXPECT_TRUE(c.hasSecondString);
+}
+
+TEST(CriteriaOptions, AStringFillsTheWholeFieldAndTakesCodePageCharacters) {
+    const std::string thirty(30, 'x');
+    EXPECT_EQ(menu::textOf(filled({{"--string", thirty}}).pattern1.text), thirty);
+    // é is typed as its CP437 byte.
+    EXPECT_EQ(menu::textOf(filled({{"--string", "caf\xc3\xa9"}}).pattern1.text), "caf\x82");
+}
+
+TEST(CriteriaOptions, RangesTakeTheirModeFromTheOpenSide) {
+    struct Case {
+        std::string option, value;
+        int mode;
+        std::uint64_t from, to;
+    };
+    for (const Case &k : std::vector<Case>{
+             {"--size", "1,024..99999999999", 0, 1024, 99999999999ULL},
+             {"--size", "4294967296..", 1, 4294967296ULL, 0},
+             {"--size", "..7", 2, 7, 0},
+             {"--size", "0", 3, 0, 0},
+         }) {
+        const auto c = filled({{k.option, k.value}});
+        EXPECT_TRUE(c.sizeRange.active) << k.value;
+        EXPECT_EQ(static_cast<int>(c.sizeRange.mode), k.mode) << k.value;
+        EXPECT_EQ(c.sizeRange.from, k.from) << k.value;
+        EXPECT_EQ(c.sizeRange.to, k.to) << k.value;
+    }
+    const auto between = filled({{"--date", "1996-02-29..2079-12-31"}});
+    EXPECT_EQ(between.dateRange.mode, menu::DateMode::Between);
+    EXPECT_EQ(menu::packedDate(between.dateRange.from), (16 << 9) | (2 << 5) | 29);
+    EXPECT_EQ(menu::packedDate(between.dateRange.to), (99 << 9) | (12 << 5) | 31);
+    EXPECT_EQ(menu::textOf(between.dateRange.to.centuryText), "20");
+    const auto before = filled({{"--date", "..1980-01-02"}});
+    EXPECT_EQ(before.dateRange.mode, menu::DateMode::Before);
+    EXPECT_EQ(menu::packedDate(before.dateRange.from), (0 << 9) | (1 << 5) | 2);
+}
+
+TEST(HostCommandLine, KeepsTheMenuFieldsInTheOrderGiven) {
+    const auto parsed =
+        parse({"--string", "a", "--dirs", "--word=S", "--paths", "--null", "--", "Y", "*.C"});
+    ASSERT_TRUE(std::holds_alternative<shell::HostOptions>(parsed));
+    const auto &options = std::get<shell::HostOptions>(parsed);
+    ASSERT_EQ(options.criteria.size(), 3u);
+    EXPECT_EQ(options.criteria[0].option, "--string");
+    EXPECT_EQ(options.criteria[1].option, "--dirs");
+    EXPECT_EQ(options.criteria[2].value, "S");
+    EXPECT_TRUE(options.paths);
+    EXPECT_TRUE(options.nullEndsPath);
+    EXPECT_EQ(options.commandTail, "Y *.C");
+}

@@ -1,9 +1,11 @@
 // Korvex.INI: the validation and fallbacks of every value, processor values found
-// again after hand-edited lines, and the file itself in a temporary drive (created on
-// first start, written whole, never re-created by a save).
+// again after hand-edited lines, and the file itself under a temporary configuration
+// directory (created on first start, written whole, never re-created by a save), the
+// old file in the drive's root read once, and nothing written by --print.
 #include "shell/Settings.hpp"
 
 #include "console/Colours.hpp"
+#include "console/ProgramFlags.hpp"
 #include "console/SettingsImage.hpp"
 #include "platform/Drives.hpp"
 #include "shell/StartLocation.hpp"
@@ -12,9 +14,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,39 +131,59 @@ protected:
                 ("korvex-settings-" + std::to_string(::getpid()) + "-" +
                  testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
-        fs::create_directories(root_ / "SUB");
-        platform::configureDrives({{'C', root_.string()}});
+        fs::create_directories(drive() / "SUB");
+        platform::configureDrives({{'C', drive().string()}});
         ASSERT_TRUE(platform::changeDirectory("C:\\SUB").ok());
         shell::Start.driveLetter = 'C';
         shell::Start.directory = "\\SUB";
+        keepVariable("XDG_CONFIG_HOME");
+        keepVariable("HOME");
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        console::PrintCatalog = false;
     }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path existingFile() const {
-        for (const auto &entry : fs::directory_iterator(root_)) {
-            std::string name = entry.path().filename().string();
-            for (auto &c : name)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (name == "KORVEX.INI")
-                return entry.path();
+    void TearDown() override {
+        for (const auto &[name, value] : kept_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
-        return {};
+        console::PrintCatalog = false;
+        fs::remove_all(root_);
     }
-    std::string contents() const {
-        std::ifstream in(existingFile(), std::ios::binary);
+
+    void keepVariable(const std::string &name) {
+        const char *value = std::getenv(name.c_str());
+        kept_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    fs::path drive() const { return root_ / "drive"; }
+    fs::path settingsFile() const { return root_ / "config" / "korvex" / "korvex.ini"; }
+    fs::path existingFile() const {
+        return fs::exists(settingsFile()) ? settingsFile() : fs::path();
+    }
+    // The KORVEX.INI an earlier version kept in the root of the start drive.
+    fs::path oldFile() const { return drive() / "KORVEX.INI"; }
+
+    static std::string contentsOf(const fs::path &path) {
+        std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    void write(const std::string &text) const {
-        std::ofstream out(root_ / "Korvex.INI", std::ios::binary);
+    std::string contents() const { return contentsOf(existingFile()); }
+    static void writeFile(const fs::path &path, const std::string &text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
         out << text;
     }
+    void write(const std::string &text) const { writeFile(settingsFile(), text); }
 
     fs::path root_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
 };
 
 TEST_F(SettingsFile, FirstStartCreatesTheBuiltInImage) {
     shell::loadSettings();
-    ASSERT_FALSE(existingFile().empty());
+    ASSERT_FALSE(existingFile().empty()) << "the file and its directory are made";
+    EXPECT_FALSE(fs::exists(oldFile())) << "nothing is written into the drive";
     const std::string text = contents();
     EXPECT_EQ(text.size(), 640u);
     EXPECT_EQ(text.substr(0, 30), "BS=0\r\nHi=F\r\nFC=0\r\nMC=0\r\nCC=0\r\n");
@@ -200,3 +224,49 @@ TEST_F(SettingsFile, AFileThatCannotBeOpenedIsNeverReplaced) {
 }
 
 } // namespace
+
+TEST_F(SettingsFile, AnOldFileInTheDriveRootIsReadOnceAndTheNextSaveWritesTheNewOne) {
+    const std::string old = imageText('1', 'B', '2');
+    writeFile(oldFile(), old);
+    shell::loadSettings();
+    EXPECT_EQ(console::ViewerBlockSize, 8192u);
+    EXPECT_EQ(console::ColourScheme, 2);
+    EXPECT_TRUE(existingFile().empty()) << "reading makes no file";
+
+    shell::saveSettings();
+    ASSERT_FALSE(existingFile().empty());
+    EXPECT_EQ(contents().substr(0, 18), "BS=1\r\nHi=B\r\nFC=2\r\n");
+    EXPECT_EQ(contentsOf(oldFile()), old) << "the old file is left as it was";
+
+    // From now on the new file is the one read, whatever the old one says.
+    writeFile(oldFile(), imageText('2', 'F', '3'));
+    shell::loadSettings();
+    EXPECT_EQ(console::ViewerBlockSize, 8192u);
+    EXPECT_EQ(console::ColourScheme, 2);
+    EXPECT_EQ(platform::currentDirectory(platform::currentDrive()).value(), "SUB");
+}
+
+TEST_F(SettingsFile, AnEmptyConfigurationVariableMeansTheHomeConfiguration) {
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    ::setenv("HOME", (root_ / "home").c_str(), 1);
+    shell::loadSettings();
+    EXPECT_EQ(shell::settingsFilePath(),
+              (root_ / "home" / ".config" / "korvex" / "korvex.ini").string());
+    EXPECT_EQ(contentsOf(root_ / "home" / ".config" / "korvex" / "korvex.ini").size(), 640u);
+}
+
+TEST_F(SettingsFile, PrintingWritesNoSettingsAnywhere) {
+    console::PrintCatalog = true;
+    shell::loadSettings();
+    shell::saveSettings();
+    EXPECT_FALSE(fs::exists(root_ / "config")) << "not even the directory";
+    EXPECT_FALSE(fs::exists(oldFile()));
+
+    const std::string old = imageText('1', 'B', '2');
+    writeFile(oldFile(), old);
+    shell::loadSettings();
+    EXPECT_EQ(console::ViewerBlockSize, 8192u) << "the old file is still read";
+    shell::saveSettings();
+    EXPECT_FALSE(fs::exists(root_ / "config"));
+    EXPECT_EQ(contentsOf(oldFile()), old);
+}

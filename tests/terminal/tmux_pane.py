@@ -57,6 +57,7 @@ class Pane:
             "LC_ALL": locale,
             "PS1": "READY$ ",
             "HOME": self.root,
+            "XDG_CONFIG_HOME": os.path.join(self.root, ".config"),
         }
         args = ["new-session", "-d", "-x", str(width), "-y", str(height)]
         for name, value in env.items():
