@@ -333,8 +333,8 @@ TEST_F(FieldEditorTest, SingleKeyAnswers) {
         {AnswerKind::Any, CtrlT, Char::CtrlT},  {AnswerKind::Any, CtrlA, 0x01},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << " key "
-                                          << int{c.typed.character});
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << static_cast<int>(c.kind) << " key " << int{c.typed.character});
         std::array<char, 2> buffer{};
         FieldRequest request = fieldOf(buffer, "W", 1, {Row{9}, Column{28}});
         request.form = EditForm::SingleKey;
@@ -359,8 +359,12 @@ TEST_F(FieldEditorTest, HighCharactersAreTypedOnlyWhereTheFieldTakesThem) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"search string", HighCharacters::Typed, PromptMode::Off, "a\x82" "b\x90\xAB"},
-        {"find line", HighCharacters::Typed, PromptMode::On, "a\x82" "b\x90\xAB"},
+        {"search string", HighCharacters::Typed, PromptMode::Off,
+         "a\x82"
+         "b\x90\xAB"},
+        {"find line", HighCharacters::Typed, PromptMode::On,
+         "a\x82"
+         "b\x90\xAB"},
         {"other field", HighCharacters::Ignored, PromptMode::Off, "ab"},
     };
     for (const Case &c : cases) {
