@@ -110,12 +110,13 @@ public:
         : low7_(_mm_set1_epi8(0x7F)), lineFeed_(_mm_set1_epi8(LineFeed)),
           ctrlZ_(_mm_set1_epi8(CtrlZ)), firstMask_(_mm_set1_epi8(static_cast<char>(cmp.firstMask))),
           first_(_mm_set1_epi8(static_cast<char>(cmp.first))),
-          // A superset of the case rule for the second character: bit 5 ignored outright.
-          secondMask_(_mm_set1_epi8(static_cast<char>(p.ignoreCase ? 0x5F : 0x7F))),
-          second_(_mm_set1_epi8(static_cast<char>(p.bytes[1] & (p.ignoreCase ? 0x5F : 0x7F)))),
+          secondMask_(_mm_set1_epi8(static_cast<char>(secondMaskOf(p)))),
+          second_(_mm_set1_epi8(static_cast<char>(
+              p.utf8[1].length > 0 ? p.utf8[1].exact[0] : p.bytes[1] & secondMaskOf(p)))),
           blank_(_mm_set1_epi8(' ')), tab_(_mm_set1_epi8('\t')),
-          // The second character is the next byte only when both are ASCII.
-          pairs_(!p.skipSpaces && p.length >= 2 && p.utf8[0].length == 0 && p.utf8[1].length == 0),
+          // The byte after the first character is the second's first only when the first
+          // is ASCII.
+          pairs_(!p.skipSpaces && p.length >= 2 && p.utf8[0].length == 0),
           skipSpaces_(p.skipSpaces) {}
 
     void addChunk(std::span<const std::uint8_t> data, std::size_t pos, int shift,
@@ -136,6 +137,13 @@ public:
     }
 
 private:
+    // A superset of the case rule for an ASCII second character (bit 5 ignored
+    // outright); a wide one's forms begin with the same byte.
+    static std::uint8_t secondMaskOf(const PreparedPattern &p) {
+        if (p.utf8[1].length > 0)
+            return 0xFF;
+        return p.ignoreCase ? 0x5F : 0x7F;
+    }
     static std::uint64_t bitsOf(__m128i v) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
     }
