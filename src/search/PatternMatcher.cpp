@@ -8,10 +8,10 @@
 // Patterns whose attempts cannot pass over a byte the scan would judge (most strings a
 // user types, with skip spaces or without) take a lighter path: candidates filtered on the
 // first and the last (or next) character, no line counter while every line stays short.
-// Strings with a character from 0x80 up take scans of their own (wide below), so that
-// every ASCII string runs exactly the code it ran before they could be searched for; the
-// block scan skips quiet bytes as the general ASCII scan does, the line scan goes byte by
-// byte.
+// Strings with a character from 0x80 up ("wide" strings) take scans of their own, so
+// that every ASCII string runs the scans it ran before such strings could be searched
+// for; the wide block scan skips quiet bytes as the general ASCII scan does, the wide
+// line scan goes byte by byte.
 #include "search/PatternMatcher.hpp"
 
 #include "console/Cp437.hpp"
