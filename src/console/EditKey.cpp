@@ -104,7 +104,9 @@ EditKey classifyKey(KeyCode key) {
     }
     if (key.character >= 32 && key.character <= 127)
         return EditKey::Character;
-    return EditKey::Other;
+    if (key.character >= 128)
+        return EditKey::HighCharacter;
+    return EditKey::Control;
 }
 
 } // namespace console

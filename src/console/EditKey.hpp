@@ -10,8 +10,10 @@
 namespace console {
 
 enum class EditKey {
-    Other,     // anything that no editing screen acts on
-    Character, // a printable character 32 to 127
+    Other,         // a key without a character that no editing screen acts on
+    Character,     // a printable character 32 to 127
+    HighCharacter, // a character from 0x80 up (accented letters, symbols, box pieces)
+    Control,       // a control character with no editing meaning of its own (Ctrl-A)
     Enter,
     Escape,
     Tab,
@@ -46,6 +48,13 @@ enum class EditKey {
 };
 
 EditKey classifyKey(KeyCode key);
+
+// Whether a single-key field takes the key as an answer of its kind: every key that
+// carries a character, except Enter, Escape and Tab, which move or leave.
+constexpr bool isAnswerKey(EditKey kind) {
+    return kind == EditKey::Character || kind == EditKey::HighCharacter ||
+           kind == EditKey::Control || kind == EditKey::Backspace || kind == EditKey::CtrlT;
+}
 
 // The keys the editor hands back in place of the one pressed.
 inline constexpr KeyCode EnterKey{Char::Enter, 0x1C};

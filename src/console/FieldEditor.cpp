@@ -326,6 +326,10 @@ KeyCode Editor::editText() {
         case EditKey::Insert:
             setInsert(!insert_);
             break;
+        case EditKey::HighCharacter:
+            if (request_.high == HighCharacters::Ignored)
+                break;
+            [[fallthrough]];
         case EditKey::Character:
             typeCharacter(key.character);
             if (column() >= width())
@@ -333,6 +337,7 @@ KeyCode Editor::editText() {
             paintCursorCell(cursorColour_);
             break;
         case EditKey::Other:
+        case EditKey::Control:
         case EditKey::Home:
         case EditKey::PageUp:
         case EditKey::PageDown:
@@ -377,19 +382,20 @@ KeyCode Editor::singleKey() {
     case EditKey::AltP:
     case EditKey::ProcessorSetUp:
         return handBack(ProcessorSetUpKey);
-    case EditKey::Character: {
+    case EditKey::Character:
+    case EditKey::HighCharacter:
+    case EditKey::Control:
+    case EditKey::Backspace:
+    case EditKey::CtrlT: {
+        // Every key that carries a character is an answer: the field shows what it
+        // stores, whatever was pressed.
         const std::uint8_t answer = answerFor(request_.answer, key.character);
         putAt(cursorCell(), answer, fieldColour_);
         request_.textPosition = textPosition();
         Screen::setCursor(cursorCell().row, Column{cursorCell().column.value + 1});
         return KeyCode{answer, key.scan};
     }
-    case EditKey::Backspace:
-    case EditKey::CtrlT:
     case EditKey::Other:
-        // Control characters other than Enter, Escape and Tab answer nothing; they
-        // come back as they are, as a key without a character does.
-        return handBack(key);
     case EditKey::Up:
     case EditKey::Down:
     case EditKey::Home:
@@ -476,6 +482,8 @@ KeyCode Editor::editNumber() {
             break;
         }
         case EditKey::Other:
+        case EditKey::HighCharacter:
+        case EditKey::Control:
         case EditKey::CtrlT:
         case EditKey::Home:
         case EditKey::End:

@@ -31,6 +31,10 @@ enum class EditForm { Text, SingleKey };
 // Prompt mode: keys read without the clock, the cursor cell painted in the field's own
 // (prompt) attribute so that no highlight shows. Set by the viewer's find line.
 enum class PromptMode { Off, On };
+// Whether the text editor types characters from 0x80 up (their CP437 bytes, as the
+// keyboard delivers them) into the text or ignores them. Only texts searched for in
+// UTF-8 files take them: the two search strings and the viewer's find line.
+enum class HighCharacters { Ignored, Typed };
 // Which row of the menu's two-row Directories field is being edited.
 enum class TwoRowPart { None, FirstRow, SecondRow };
 
@@ -64,6 +68,7 @@ struct FieldRequest {
     EditForm form = EditForm::Text;
     AnswerKind answer = AnswerKind::Any; // single-key form only
     PromptMode prompt = PromptMode::Off;
+    HighCharacters high = HighCharacters::Ignored; // text editor only
     // The Directories field's row. Ctrl-Left and Ctrl-Right cross between the rows
     // inside the editor and leave part, position, width and at set to the row they end
     // on; Left on the first cell of either row is handed back as Left.
@@ -80,8 +85,9 @@ namespace FieldEditor {
 // Handed back: Enter (also for Tab), Escape, Up, Down, End, F1-F6, F8, Ctrl-F7, Alt-F5,
 // Alt-P as scan 0x3A; Left on the first cell as Up (Left on a Directories row); Right
 // past or typing into the last editable cell as Down (with the typed character, if
-// any). Single-key: Left as Up, Right as Down, every other key without a character as
-// it is.
+// any). Single-key: every key that carries a character (a byte from 0x80 up, Backspace
+// and the other control characters included) is answered by its kind; Left as Up,
+// Right as Down, every other key without a character as it is.
 KeyCode editText(FieldRequest &request);
 
 // The number editor: digits, commas, D and "_" (stored as a blank). Hands back Enter

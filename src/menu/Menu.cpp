@@ -100,6 +100,8 @@ std::optional<MenuCommand> handleKey(console::KeyCode key) {
         return MenuCommand::ExitProgram;
     case EditKey::Other:
     case EditKey::Character:
+    case EditKey::HighCharacter:
+    case EditKey::Control:
     case EditKey::Backspace:
     case EditKey::CtrlT:
     case EditKey::PageUp:

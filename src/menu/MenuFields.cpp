@@ -28,11 +28,14 @@ namespace {
 
 int HelpTopic = 0;
 
-template <std::size_t N> FieldExit editTextField(Text<N> &text, int width, Position at) {
+template <std::size_t N>
+FieldExit editTextField(Text<N> &text, int width, Position at,
+                        console::HighCharacters high = console::HighCharacters::Ignored) {
     FieldRequest request;
     request.text = std::span<char>(text.data(), text.size());
     request.width = width;
     request.at = at;
+    request.high = high;
     console::Screen::attribute = MenuColours.field;
     const KeyCode key = FieldEditor::editText(request);
     return {key, request.column};
@@ -98,7 +101,8 @@ FieldExit filesField() {
 
 FieldExit firstStringField() {
     Criteria &c = TheCriteria;
-    const FieldExit exit = editTextField(c.pattern1.text, 30, positionOf(MenuField::String1));
+    const FieldExit exit = editTextField(c.pattern1.text, 30, positionOf(MenuField::String1),
+                                         console::HighCharacters::Typed);
     const EditKey kind = console::classifyKey(exit.key);
     if (passesThrough(kind))
         return exit;
@@ -123,7 +127,8 @@ FieldExit firstStringField() {
 
 FieldExit secondStringField() {
     Criteria &c = TheCriteria;
-    const FieldExit exit = editTextField(c.pattern2.text, 30, positionOf(MenuField::String2));
+    const FieldExit exit = editTextField(c.pattern2.text, 30, positionOf(MenuField::String2),
+                                         console::HighCharacters::Typed);
     if (!passesThrough(console::classifyKey(exit.key)))
         c.hasSecondString = !textOf(c.pattern2.text).empty();
     return exit;
@@ -133,7 +138,7 @@ FieldExit secondStringField() {
 // letter is stored by `store`; a letter counts as Enter.
 template <typename Store> FieldExit letterField(MenuField field, AnswerKind kind, Store store) {
     const KeyCode key = readAnswer(positionOf(field), kind);
-    if (console::classifyKey(key) == EditKey::Character) {
+    if (console::isAnswerKey(console::classifyKey(key))) {
         store(static_cast<char>(key.character));
         return {console::EnterKey, 1};
     }
@@ -172,7 +177,7 @@ FieldExit bothStringsField() {
 
 FieldExit helpKeysField() {
     const KeyCode key = readAnswer(positionOf(MenuField::HelpKeys), AnswerKind::Any);
-    if (console::classifyKey(key) != EditKey::Character)
+    if (!console::isAnswerKey(console::classifyKey(key)))
         return {key, 1};
     if (key.character == 'Y')
         return {KeyCode{0, console::Scan::F1}, 1};

@@ -98,7 +98,7 @@ FieldExit dateQuestion() {
         return {key, 1};
     if (kind == EditKey::Up)
         return {key, 1};
-    if (kind != EditKey::Character) {
+    if (!console::isAnswerKey(kind)) {
         setNextField(MenuField::SizeQuestion);
         return {key, 1};
     }
@@ -149,9 +149,10 @@ FieldExit sizeQuestion() {
     const EditKey kind = console::classifyKey(key);
     if (passedOn(kind) || kind == EditKey::Up)
         return {key, 1};
-    if (kind != EditKey::Character || (key.character != 'Y' && key.character != 'N')) {
+    const bool answered = console::isAnswerKey(kind);
+    if (!answered || (key.character != 'Y' && key.character != 'N')) {
         setNextField(MenuField::HelpKeys);
-        return {kind == EditKey::Character ? console::EnterKey : key, 1};
+        return {answered ? console::EnterKey : key, 1};
     }
     range.active = false;
     range.mode = SizeMode::Between;

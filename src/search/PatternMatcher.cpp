@@ -8,9 +8,17 @@
 // Patterns whose attempts cannot pass over a byte the scan would judge (most strings a
 // user types, with skip spaces or without) take a lighter path: candidates filtered on the
 // first and the last (or next) character, no line counter while every line stays short.
+// Strings with a character from 0x80 up ("wide" strings) take scans of their own, so
+// that every ASCII string runs the scans it ran before such strings could be searched
+// for; the wide block scan skips quiet bytes as the general ASCII scan does, the wide
+// line scan goes byte by byte.
 #include "search/PatternMatcher.hpp"
 
+#include "console/Cp437.hpp"
+#include "console/Utf8.hpp"
 #include "viewer/ViewBuffer.hpp"
+
+#include <cassert>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -57,11 +65,7 @@ struct Comparer {
     }
 };
 
-// before / after: the neighbouring text bytes, -1 for a boundary.
-bool passesWordOption(menu::WordOption word, int before, int after) {
-    const bool startsWord =
-        before < 0 || !isWordCharacter(static_cast<std::uint8_t>(before & 0x7F));
-    const bool endsWord = after < 0 || !isWordCharacter(static_cast<std::uint8_t>(after & 0x7F));
+bool passesWordRule(menu::WordOption word, bool startsWord, bool endsWord) {
     switch (word) {
     case menu::WordOption::Contains:
         return true;
@@ -73,6 +77,14 @@ bool passesWordOption(menu::WordOption word, int before, int after) {
         return startsWord && endsWord;
     }
     return true;
+}
+
+// before / after: the neighbouring text bytes, -1 for a boundary.
+bool passesWordOption(menu::WordOption word, int before, int after) {
+    const bool startsWord =
+        before < 0 || !isWordCharacter(static_cast<std::uint8_t>(before & 0x7F));
+    const bool endsWord = after < 0 || !isWordCharacter(static_cast<std::uint8_t>(after & 0x7F));
+    return passesWordRule(word, startsWord, endsWord);
 }
 
 #if defined(__SSE2__)
@@ -98,11 +110,14 @@ public:
         : low7_(_mm_set1_epi8(0x7F)), lineFeed_(_mm_set1_epi8(LineFeed)),
           ctrlZ_(_mm_set1_epi8(CtrlZ)), firstMask_(_mm_set1_epi8(static_cast<char>(cmp.firstMask))),
           first_(_mm_set1_epi8(static_cast<char>(cmp.first))),
-          // A superset of the case rule for the second character: bit 5 ignored outright.
-          secondMask_(_mm_set1_epi8(static_cast<char>(p.ignoreCase ? 0x5F : 0x7F))),
-          second_(_mm_set1_epi8(static_cast<char>(p.bytes[1] & (p.ignoreCase ? 0x5F : 0x7F)))),
+          secondMask_(_mm_set1_epi8(static_cast<char>(secondMaskOf(p)))),
+          second_(_mm_set1_epi8(static_cast<char>(
+              p.utf8[1].length > 0 ? p.utf8[1].exact[0] : p.bytes[1] & secondMaskOf(p)))),
           blank_(_mm_set1_epi8(' ')), tab_(_mm_set1_epi8('\t')),
-          pairs_(!p.skipSpaces && p.length >= 2), skipSpaces_(p.skipSpaces) {}
+          // The byte after the first character is the second's first only when the first
+          // is ASCII.
+          pairs_(!p.skipSpaces && p.length >= 2 && p.utf8[0].length == 0),
+          skipSpaces_(p.skipSpaces) {}
 
     void addChunk(std::span<const std::uint8_t> data, std::size_t pos, int shift,
                   ChunkMasks &masks) const {
@@ -122,6 +137,13 @@ public:
     }
 
 private:
+    // A superset of the case rule for an ASCII second character (bit 5 ignored
+    // outright); a wide one's forms begin with the same byte.
+    static std::uint8_t secondMaskOf(const PreparedPattern &p) {
+        if (p.utf8[1].length > 0)
+            return 0xFF;
+        return p.ignoreCase ? 0x5F : 0x7F;
+    }
     static std::uint64_t bitsOf(__m128i v) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
     }
@@ -359,6 +381,221 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
 }
 #endif
 
+// Strings with a character from 0x80 up ("wide" strings).
+
+// The letters CP437 holds in both cases: small, capital.
+constexpr std::array<std::array<std::uint8_t, 2>, 8> CasePairs{{
+    {0x84, 0x8E}, // ä Ä
+    {0x86, 0x8F}, // å Å
+    {0x91, 0x92}, // æ Æ
+    {0x87, 0x80}, // ç Ç
+    {0x82, 0x90}, // é É
+    {0xA4, 0xA5}, // ñ Ñ
+    {0x94, 0x99}, // ö Ö
+    {0x81, 0x9A}, // ü Ü
+}};
+
+std::uint8_t otherCaseOf(std::uint8_t c) {
+    for (const auto &pair : CasePairs) {
+        if (pair[0] == c)
+            return pair[1];
+        if (pair[1] == c)
+            return pair[0];
+    }
+    return c;
+}
+
+Utf8Forms formsOf(std::uint8_t c, bool ignoreCase) {
+    const std::string_view exact = console::cp437ToUtf8(c);
+    const std::string_view other = console::cp437ToUtf8(ignoreCase ? otherCaseOf(c) : c);
+    // Every glyph from 0x80 up is a character of two or three UTF-8 bytes, and the two
+    // cases of a letter begin with the same byte (the quiet run stops on it).
+    assert(exact.size() >= 2 && exact.size() <= 3 && other.size() == exact.size());
+    assert(exact[0] == other[0]);
+    Utf8Forms forms;
+    forms.length = static_cast<std::uint8_t>(exact.size());
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        forms.exact[i] = static_cast<std::uint8_t>(exact[i]);
+        forms.other[i] = static_cast<std::uint8_t>(other[i]);
+    }
+    return forms;
+}
+
+enum class Fit { Matches, Differs, RunsOut };
+
+// Whether `from` begins with one of a wide character's forms; RunsOut when what it
+// holds is the start of one.
+Fit fitsForms(const Utf8Forms &f, std::span<const std::uint8_t> from) {
+    bool exact = true;
+    bool other = true;
+    for (std::size_t i = 0; i < f.length; ++i) {
+        if (i >= from.size())
+            return Fit::RunsOut;
+        exact = exact && from[i] == f.exact[i];
+        other = other && from[i] == f.other[i];
+        if (!exact && !other)
+            return Fit::Differs;
+    }
+    return Fit::Matches;
+}
+
+std::size_t widthOf(const PreparedPattern &p, std::size_t k) {
+    return p.utf8[k].length == 0 ? 1 : p.utf8[k].length;
+}
+
+// The k-th character of a wide string at data[q]: an ASCII one by the case rule, a
+// wide one by its forms.
+Fit fitsCharacter(const PreparedPattern &p, const Comparer &cmp, std::size_t k,
+                  std::span<const std::uint8_t> data, std::size_t q) {
+    if (p.utf8[k].length > 0)
+        return fitsForms(p.utf8[k], data.subspan(q));
+    if (q >= data.size())
+        return Fit::RunsOut;
+    const bool same = k == 0 ? cmp.matchesFirst(data[q]) : cmp.matchesLater(data[q], p.bytes[k]);
+    return same ? Fit::Matches : Fit::Differs;
+}
+
+// The length of the UTF-8 sequence a byte would begin, 0 when it begins none.
+std::size_t sequenceLengthAt(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The word rule's neighbours of a wide string's match: a well-formed UTF-8 sequence is
+// a letter; any other byte is judged as always, on its low seven bits. `before` holds
+// the bytes before the match, nearest last (empty at the start of the text).
+bool letterBefore(std::span<const std::uint8_t> before) {
+    if (before.empty())
+        return false;
+    for (std::size_t n = 2; n <= before.size(); ++n) {
+        const auto sequence = console::decodeUtf8Sequence(before.last(n));
+        if (sequence && sequence->length == n)
+            return true;
+    }
+    return isWordCharacter(before.back() & 0x7F);
+}
+
+enum class Neighbour { Letter, Boundary, Unknown };
+
+// `after` holds the bytes after the match; Unknown when they end inside what may be a
+// sequence and the text goes on.
+Neighbour neighbourAfter(std::span<const std::uint8_t> after, MoreData more) {
+    if (after.empty())
+        return more == MoreData::Follows ? Neighbour::Unknown : Neighbour::Boundary;
+    if (sequenceLengthAt(after[0]) > after.size() && more == MoreData::Follows)
+        return Neighbour::Unknown;
+    if (console::decodeUtf8Sequence(after.first(std::min<std::size_t>(after.size(), 4))) ||
+        isWordCharacter(after[0] & 0x7F))
+        return Neighbour::Letter;
+    return Neighbour::Boundary;
+}
+
+// Up to four of the text's bytes before data[pos], nearest last, in `room`.
+std::span<const std::uint8_t> bytesBefore(const BlockView &view, std::size_t pos,
+                                          std::array<std::uint8_t, 4> &room) {
+    std::size_t n = 0;
+    const auto put = [&](int b) {
+        if (b < 0 || n == room.size())
+            return false;
+        room[room.size() - 1 - n++] = static_cast<std::uint8_t>(b);
+        return true;
+    };
+    for (std::size_t i = pos; i > 0 && n < room.size(); --i)
+        put(view.data[i - 1]);
+    if (pos < room.size() && put(view.byteBefore)) {
+        for (std::size_t k = view.earlier.size(); k > 0; --k)
+            if (!put(view.earlier[k - 1]))
+                break;
+    }
+    return std::span<const std::uint8_t>(room).last(n);
+}
+
+// Block mode for a wide string: the rules of the general scan, character by character.
+// A failed attempt resumes where the character that failed to match begins.
+ScanOutcome scanWideBlock(const PreparedPattern &p, const BlockView &view) {
+    const Comparer cmp(p);
+#if defined(__SSE2__)
+    // The quiet run stops on every byte that may begin the first character.
+    Comparer quiet = cmp;
+    if (p.utf8[0].length > 0) {
+        quiet.first = p.utf8[0].exact[0];
+        quiet.firstMask = 0xFF;
+    }
+#endif
+    const std::span<const std::uint8_t> data = view.data;
+    const std::size_t end = view.blockEnd;
+    const ScanOutcome runsOut =
+        view.more == MoreData::Follows ? ScanOutcome::NeedMoreData : ScanOutcome::NoHit;
+    std::size_t pos = view.blockStart;
+    int counter = 0;
+    while (true) {
+#if defined(__SSE2__)
+        if (!skipQuietRun(p, quiet, data, end, pos, counter))
+            return ScanOutcome::NotText;
+#endif
+        if (pos >= end)
+            return ScanOutcome::NoHit;
+        const std::uint8_t c = data[pos];
+        if (c == CtrlZ)
+            return ScanOutcome::NoHit;
+        const std::uint8_t t7 = c & 0x7F;
+        if (p.skipSpaces && isBlankOrTab(t7)) {
+            counter += 1;
+            ++pos;
+            continue;
+        }
+        counter += 2;
+        if (counter >= NotTextLimit)
+            return ScanOutcome::NotText;
+        if (t7 == LineFeed) {
+            counter = 0;
+            ++pos;
+            continue;
+        }
+        Fit fit = fitsCharacter(p, cmp, 0, data, pos);
+        if (fit == Fit::RunsOut)
+            return runsOut;
+        if (fit == Fit::Differs) {
+            ++pos;
+            continue;
+        }
+        std::size_t q = pos + widthOf(p, 0);
+        std::size_t k = 1;
+        while (k < p.length) {
+            if (q >= data.size())
+                return runsOut;
+            if (p.skipSpaces && isSkippedInside(data[q] & 0x7F)) {
+                if ((data[q] & 0x7F) == LineFeed)
+                    counter = 0;
+                ++q;
+                continue;
+            }
+            fit = fitsCharacter(p, cmp, k, data, q);
+            if (fit == Fit::RunsOut)
+                return runsOut;
+            if (fit == Fit::Differs)
+                break;
+            q += widthOf(p, k);
+            ++k;
+        }
+        if (k == p.length) {
+            const Neighbour after = neighbourAfter(data.subspan(q), view.more);
+            if (after == Neighbour::Unknown)
+                return ScanOutcome::NeedMoreData;
+            std::array<std::uint8_t, 4> room{};
+            if (passesWordRule(p.word, !letterBefore(bytesBefore(view, pos, room)),
+                               after == Neighbour::Boundary))
+                return ScanOutcome::Hit;
+        }
+        pos = q;
+    }
+}
+
 } // namespace
 
 PreparedPattern preparePattern(const menu::SearchPattern &pattern) {
@@ -381,11 +618,15 @@ PreparedPattern preparePattern(const menu::SearchPattern &pattern) {
         prepared.bytes[--n] = 0;
     prepared.length = n;
     prepared.canMatch = n > 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (prepared.bytes[i] >= 0x80)
-            prepared.canMatch = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (prepared.bytes[i] < 0x80)
+            continue;
+        prepared.wide = true;
+        prepared.utf8[i] = formsOf(prepared.bytes[i], prepared.ignoreCase);
+    }
 #if defined(__SSE2__)
-    prepared.simple = prepared.canMatch && isSimplePattern(prepared, Comparer(prepared));
+    prepared.simple =
+        prepared.canMatch && !prepared.wide && isSimplePattern(prepared, Comparer(prepared));
 #endif
     return prepared;
 }
@@ -393,6 +634,8 @@ PreparedPattern preparePattern(const menu::SearchPattern &pattern) {
 ScanOutcome scanBlock(const PreparedPattern &p, const BlockView &view) {
     if (!p.canMatch)
         return ScanOutcome::NoHit;
+    if (p.wide)
+        return scanWideBlock(p, view);
     const Comparer cmp(p);
 #if defined(__SSE2__)
     if (p.simple) {
@@ -572,6 +815,175 @@ LineHit scanLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer, std::
     return LineHit::NoHit;
 }
 
+// TextCursor for wide strings: it remembers the last four bytes passed, and a position
+// can be marked and gone back to (a character that fails to match part-way, a look at
+// the sequence after a match), reading the block of the mark again if the look went on
+// into the next one.
+class WideCursor {
+public:
+    WideCursor(viewer::ViewBuffer &buffer, std::size_t offset) : buffer_(buffer), offset_(offset) {
+        if (offset_ > 0 && offset_ <= buffer_.scanLimit())
+            remember(buffer_.bytes()[offset_ - 1]);
+        settle();
+    }
+    bool atEnd() const { return atEnd_; }
+    std::uint8_t byte() const { return buffer_.bytes()[offset_]; }
+    void advance() {
+        remember(byte());
+        ++offset_;
+        settle();
+    }
+    // The bytes passed just before the position, nearest last.
+    std::span<const std::uint8_t> before() const {
+        return std::span<const std::uint8_t>(recent_).last(known_);
+    }
+
+    struct Mark {
+        std::uint32_t block = 0;
+        std::size_t offset = 0;
+        std::array<std::uint8_t, 4> recent{};
+        std::size_t known = 0;
+        bool atEnd = false;
+    };
+    Mark mark() const { return {buffer_.blockNumber(), offset_, recent_, known_, atEnd_}; }
+    void restore(const Mark &m) {
+        if (buffer_.blockNumber() != m.block)
+            (void)buffer_.loadBlock(m.block);
+        offset_ = m.offset;
+        recent_ = m.recent;
+        known_ = m.known;
+        atEnd_ = m.atEnd;
+    }
+
+private:
+    void remember(std::uint8_t b) {
+        recent_ = {recent_[1], recent_[2], recent_[3], b};
+        known_ = std::min<std::size_t>(known_ + 1, recent_.size());
+    }
+    void settle() {
+        while (offset_ >= buffer_.scanLimit()) {
+            if (buffer_.isLastBlock() || !buffer_.readNextBlock()) {
+                atEnd_ = true;
+                return;
+            }
+            offset_ = 0;
+        }
+    }
+    viewer::ViewBuffer &buffer_;
+    std::size_t offset_;
+    std::array<std::uint8_t, 4> recent_{};
+    std::size_t known_ = 0;
+    bool atEnd_ = false;
+};
+
+// The k-th character at the cursor; the cursor moves past it when it matches and stays
+// where it was otherwise.
+Fit fitsAtCursor(const PreparedPattern &p, const Comparer &cmp, std::size_t k, WideCursor &cursor) {
+    const Utf8Forms &f = p.utf8[k];
+    if (f.length == 0) {
+        if (cursor.atEnd())
+            return Fit::RunsOut;
+        const std::uint8_t b = cursor.byte();
+        if (!(k == 0 ? cmp.matchesFirst(b) : cmp.matchesLater(b, p.bytes[k])))
+            return Fit::Differs;
+        cursor.advance();
+        return Fit::Matches;
+    }
+    const WideCursor::Mark start = cursor.mark();
+    std::array<std::uint8_t, 3> seen{};
+    std::size_t n = 0;
+    while (n < f.length && !cursor.atEnd()) {
+        seen[n++] = cursor.byte();
+        cursor.advance();
+        const Fit fit = fitsForms(f, std::span<const std::uint8_t>(seen).first(n));
+        if (fit == Fit::Differs) {
+            cursor.restore(start);
+            return Fit::Differs;
+        }
+    }
+    if (n < f.length) {
+        cursor.restore(start);
+        return Fit::RunsOut;
+    }
+    return Fit::Matches;
+}
+
+// Whether the bytes at the cursor are a letter by the word rule of wide strings; the
+// cursor stays where it is.
+bool letterAtCursor(WideCursor &cursor) {
+    if (cursor.atEnd())
+        return false;
+    const std::uint8_t lead = cursor.byte();
+    const std::size_t length = sequenceLengthAt(lead);
+    if (length > 0) {
+        const WideCursor::Mark start = cursor.mark();
+        std::array<std::uint8_t, 4> ahead{};
+        std::size_t n = 0;
+        while (n < length && !cursor.atEnd()) {
+            ahead[n++] = cursor.byte();
+            cursor.advance();
+        }
+        cursor.restore(start);
+        if (console::decodeUtf8Sequence(std::span<const std::uint8_t>(ahead).first(n)))
+            return true;
+    }
+    return isWordCharacter(lead & 0x7F);
+}
+
+LineHit scanWideLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer,
+                         std::size_t lineStart) {
+    const Comparer cmp(p);
+    WideCursor cursor(buffer, lineStart);
+    int counter = 0;
+    while (!cursor.atEnd()) {
+        const std::uint8_t c = cursor.byte();
+        if (c == CtrlZ)
+            return LineHit::NoHit;
+        const std::uint8_t t7 = c & 0x7F;
+        if (p.skipSpaces && isBlankOrTab(t7)) {
+            counter += 1;
+            cursor.advance();
+            continue;
+        }
+        counter += 2;
+        if (counter >= NotTextLimit || t7 == LineFeed)
+            return LineHit::NoHit;
+        std::array<std::uint8_t, 4> before{};
+        const std::span<const std::uint8_t> passed = cursor.before();
+        std::copy(passed.begin(), passed.end(),
+                  before.end() - static_cast<std::ptrdiff_t>(passed.size()));
+        const std::size_t known = passed.size();
+        Fit fit = fitsAtCursor(p, cmp, 0, cursor);
+        if (fit != Fit::Matches) {
+            cursor.advance();
+            continue;
+        }
+        std::size_t k = 1;
+        while (k < p.length && !cursor.atEnd()) {
+            const std::uint8_t b = cursor.byte();
+            if (p.skipSpaces && isSkippedInside(b & 0x7F)) {
+                if ((b & 0x7F) == LineFeed)
+                    counter = 0;
+                cursor.advance();
+                continue;
+            }
+            fit = fitsAtCursor(p, cmp, k, cursor);
+            if (fit != Fit::Matches)
+                break;
+            ++k;
+        }
+        if (k < p.length) {
+            if (cursor.atEnd() || fit == Fit::RunsOut)
+                return LineHit::NoHit;
+            continue;
+        }
+        const bool startsWord = !letterBefore(std::span<const std::uint8_t>(before).last(known));
+        if (passesWordRule(p.word, startsWord, !letterAtCursor(cursor)))
+            return LineHit::Hit;
+    }
+    return LineHit::NoHit;
+}
+
 } // namespace
 
 LineHit scanLine(const PreparedPattern &pattern, viewer::ViewBuffer &buffer,
@@ -579,7 +991,8 @@ LineHit scanLine(const PreparedPattern &pattern, viewer::ViewBuffer &buffer,
     if (!pattern.canMatch)
         return LineHit::NoHit;
     const std::uint32_t startBlock = buffer.blockNumber();
-    const LineHit hit = scanLineFrom(pattern, buffer, lineStart);
+    const LineHit hit = pattern.wide ? scanWideLineFrom(pattern, buffer, lineStart)
+                                     : scanLineFrom(pattern, buffer, lineStart);
     if (buffer.blockNumber() != startBlock)
         buffer.loadBlock(startBlock);
     return hit;

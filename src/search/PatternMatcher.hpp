@@ -1,6 +1,13 @@
 // The content matcher: whether a text holds a search string under its word option,
 // ignore-case and skip-spaces rules. Plain functions over bytes; nothing here opens a
-// file or touches the screen.
+// file or touches the screen, and nothing is kept between calls (the prepared pattern
+// is plain data, so scans may run on several threads at once).
+//
+// A search string holds CP437 bytes. Its characters from 0x80 up match the UTF-8 of
+// their glyph, byte for byte (under ignore case also that of the other case, for the
+// letters CP437 holds in both), and for the word options a well-formed UTF-8 sequence
+// next to such a string's match is a letter. A string of ASCII characters is matched
+// as it always was: against every text byte with bit 7 cleared.
 //
 // A SearchPattern is first prepared (upper case by clearing bit 5 from 0x41 up when
 // ignoring case, blanks and tabs removed when skipping spaces, trailing blanks cut).
@@ -33,15 +40,26 @@ namespace search {
 
 inline constexpr std::size_t ScanBlockSize = 2048;
 
+// The UTF-8 bytes a character from 0x80 up matches: its glyph's, and under ignore case
+// its other case's (the same as `exact` where CP437 has no other case). Both forms of a
+// character have the same length; ASCII characters have length 0.
+struct Utf8Forms {
+    std::array<std::uint8_t, 3> exact{};
+    std::array<std::uint8_t, 3> other{};
+    std::uint8_t length = 0;
+};
+
 struct PreparedPattern {
     std::array<std::uint8_t, 30> bytes{};
     std::size_t length = 0;
     menu::WordOption word = menu::WordOption::Contains;
     bool ignoreCase = false;
     bool skipSpaces = false;
-    // False when no text can hold it: an empty pattern, or one with a character from
-    // 0x80 up (text is compared with its high bit cleared).
+    // False when no text can hold it: an empty pattern.
     bool canMatch = false;
+    // The string holds a character from 0x80 up; utf8[k] are the forms of bytes[k].
+    bool wide = false;
+    std::array<Utf8Forms, 30> utf8{};
     // Whether block mode may judge its candidates apart from the line count (see
     // PatternMatcher.cpp).
     bool simple = false;
@@ -61,14 +79,16 @@ enum class MoreData { Follows, None };
 
 // The bytes a block scan may look at: `data` holds the block at [blockStart, blockEnd)
 // and whatever of the file follows it; `byteBefore` is the file's byte just before
-// data[0] (-1 at the start of the file). `more` tells whether the file has bytes after
-// data.
+// data[0] (-1 at the start of the file), `earlier` the three before that, nearest last
+// (so that a UTF-8 sequence ending just before data[0] is seen whole). `more` tells
+// whether the file has bytes after data.
 struct BlockView {
     std::span<const std::uint8_t> data;
     std::size_t blockStart = 0;
     std::size_t blockEnd = 0;
     int byteBefore = -1;
     MoreData more = MoreData::None;
+    std::array<int, 3> earlier{-1, -1, -1};
 };
 
 ScanOutcome scanBlock(const PreparedPattern &pattern, const BlockView &view);
@@ -114,14 +134,25 @@ StreamOutcome searchStream(const PreparedPattern &pattern, std::span<std::uint8_
         }
         return true;
     };
+    std::array<int, 3> earlier{-1, -1, -1};
+    // The bytes before buffer[at] become the ones before the next view's data[0].
+    auto keepBytesBefore = [&](std::size_t at) {
+        byteBefore = buffer[at - 1];
+        for (std::size_t k = 0; k < earlier.size(); ++k)
+            earlier[k] = at >= 4 - k ? buffer[at - 4 + k] : -1;
+    };
     if (!fill())
         return StreamOutcome::Stopped;
     while (length > 0) {
         std::size_t blockStart = 0;
         while (blockStart < length) {
             const std::size_t blockEnd = std::min(blockStart + ScanBlockSize, length);
-            BlockView view{std::span<const std::uint8_t>(buffer.data(), length), blockStart,
-                           blockEnd, byteBefore, endOfFile ? MoreData::None : MoreData::Follows};
+            BlockView view{std::span<const std::uint8_t>(buffer.data(), length),
+                           blockStart,
+                           blockEnd,
+                           byteBefore,
+                           endOfFile ? MoreData::None : MoreData::Follows,
+                           earlier};
             ScanOutcome outcome = scanBlock(pattern, view);
             if (outcome == ScanOutcome::NeedMoreData && blockStart == 0) {
                 // The match already spans the whole buffer: judge it on what is here.
@@ -134,7 +165,7 @@ StreamOutcome searchStream(const PreparedPattern &pattern, std::span<std::uint8_
                 return StreamOutcome::NoHit;
             if (outcome == ScanOutcome::NeedMoreData) {
                 // Keep this block and what follows it, read on behind them, scan it again.
-                byteBefore = buffer[blockStart - 1];
+                keepBytesBefore(blockStart);
                 std::memmove(buffer.data(), buffer.data() + blockStart, length - blockStart);
                 length -= blockStart;
                 blockStart = 0;
@@ -146,7 +177,7 @@ StreamOutcome searchStream(const PreparedPattern &pattern, std::span<std::uint8_
         }
         if (endOfFile)
             return StreamOutcome::NoHit;
-        byteBefore = buffer[length - 1];
+        keepBytesBefore(length);
         length = 0;
         if (!fill())
             return StreamOutcome::Stopped;

@@ -429,6 +429,7 @@ ViewerScreen::FindOutcome ViewerScreen::findPrompt() {
             request.width = static_cast<int>(FindPattern.text.size());
             request.at = {Row{24}, Column{7}};
             request.prompt = console::PromptMode::On;
+            request.high = console::HighCharacters::Typed;
             request.done = &cancelled;
             Screen::setCursor(Row{24}, Column{7});
             (void)console::FieldEditor::editText(request);

@@ -307,31 +307,79 @@ TEST_F(FieldEditorTest, CtrlRightStopsOnTheLastEditableCellOfAnOrdinaryField) {
     EXPECT_EQ(textOf(buffer), "ABCDE");
 }
 
+// Every key that carries a character is an answer of its kind, and the field shows
+// what it stores: a byte from 0x80 up (é as 0x82), Backspace, Ctrl-T and Ctrl-A too.
 TEST_F(FieldEditorTest, SingleKeyAnswers) {
+    const KeyCode eAcute{0x82, 0};
+    const KeyCode CtrlA{0x01, 0x1E};
     struct Case {
         AnswerKind kind;
-        char typed;
-        char answer;
+        KeyCode typed;
+        std::uint8_t answer;
     };
     const std::vector<Case> cases{
-        {AnswerKind::WordOption, 'x', 'C'}, {AnswerKind::WordOption, 'w', 'W'},
-        {AnswerKind::WordOption, 'e', 'E'}, {AnswerKind::WordOption, 's', 'S'},
-        {AnswerKind::YesDefault, 'x', 'Y'}, {AnswerKind::YesDefault, 'n', 'N'},
-        {AnswerKind::YesDefault, 't', 'T'}, {AnswerKind::NoDefault, 'x', 'N'},
-        {AnswerKind::NoDefault, 'y', 'Y'},  {AnswerKind::NoDefault, 't', 'T'},
-        {AnswerKind::Any, 'q', 'Q'},        {AnswerKind::Any, '7', '7'},
+        {AnswerKind::WordOption, ch('x'), 'C'}, {AnswerKind::WordOption, ch('w'), 'W'},
+        {AnswerKind::WordOption, ch('e'), 'E'}, {AnswerKind::WordOption, ch('s'), 'S'},
+        {AnswerKind::YesDefault, ch('x'), 'Y'}, {AnswerKind::YesDefault, ch('n'), 'N'},
+        {AnswerKind::YesDefault, ch('t'), 'T'}, {AnswerKind::NoDefault, ch('x'), 'N'},
+        {AnswerKind::NoDefault, ch('y'), 'Y'},  {AnswerKind::NoDefault, ch('t'), 'T'},
+        {AnswerKind::Any, ch('q'), 'Q'},        {AnswerKind::Any, ch('7'), '7'},
+        {AnswerKind::WordOption, eAcute, 'C'},  {AnswerKind::WordOption, Backspace, 'C'},
+        {AnswerKind::WordOption, CtrlT, 'C'},   {AnswerKind::WordOption, CtrlA, 'C'},
+        {AnswerKind::YesDefault, eAcute, 'Y'},  {AnswerKind::YesDefault, Backspace, 'Y'},
+        {AnswerKind::NoDefault, eAcute, 'N'},   {AnswerKind::NoDefault, Backspace, 'N'},
+        {AnswerKind::NoDefault, CtrlT, 'N'},    {AnswerKind::NoDefault, CtrlA, 'N'},
+        {AnswerKind::Any, eAcute, 0x82},        {AnswerKind::Any, Backspace, Char::Backspace},
+        {AnswerKind::Any, CtrlT, Char::CtrlT},  {AnswerKind::Any, CtrlA, 0x01},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << static_cast<int>(c.kind) << " key " << int{c.typed.character});
         std::array<char, 2> buffer{};
-        FieldRequest request = fieldOf(buffer, "N", 1, {Row{9}, Column{28}});
+        FieldRequest request = fieldOf(buffer, "W", 1, {Row{9}, Column{28}});
         request.form = EditForm::SingleKey;
         request.answer = c.kind;
-        press(ch(c.typed));
+        press(c.typed);
         const KeyCode key = FieldEditor::editText(request);
-        EXPECT_EQ(key.character, c.answer) << c.typed;
+        EXPECT_EQ(key.character, c.answer);
+        EXPECT_TRUE(isAnswerKey(classifyKey(key)));
         const Cell cell = Screen::cellAt(Row{9}, Column{28});
-        EXPECT_EQ(cell.character, c.answer) << c.typed;
-        EXPECT_EQ(cell.attribute, Field) << c.typed;
+        EXPECT_EQ(cell.character, c.answer);
+        EXPECT_EQ(cell.attribute, Field);
+    }
+}
+
+// Characters from 0x80 up are typed into the texts that are searched for in UTF-8
+// files and ignored by every other field, as control characters are by all of them.
+TEST_F(FieldEditorTest, HighCharactersAreTypedOnlyWhereTheFieldTakesThem) {
+    struct Case {
+        const char *name;
+        HighCharacters high;
+        PromptMode prompt;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"search string", HighCharacters::Typed, PromptMode::Off,
+         "a\x82"
+         "b\x90\xAB"},
+        {"find line", HighCharacters::Typed, PromptMode::On,
+         "a\x82"
+         "b\x90\xAB"},
+        {"other field", HighCharacters::Ignored, PromptMode::Off, "ab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<char, 30> buffer{};
+        FieldRequest request = fieldOf(buffer, "", 30);
+        request.high = c.high;
+        request.prompt = c.prompt;
+        // a, é, b, É, Ctrl-A, ½
+        press({ch('a'), KeyCode{0x82, 0}, ch('b'), KeyCode{0x90, 0}, KeyCode{0x01, 0x1E},
+               KeyCode{0xAB, 0}, Enter});
+        FieldEditor::editText(request);
+        EXPECT_EQ(textOf(buffer), c.expected);
+        EXPECT_EQ(shown(At, static_cast<int>(c.expected.size()) + 1), c.expected + "_");
+        keys_.clear();
     }
 }
 

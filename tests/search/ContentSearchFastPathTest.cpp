@@ -4,6 +4,8 @@
 // long lines near the not-text limit.
 #include "search/PatternMatcher.hpp"
 
+#include "console/Utf8.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -130,6 +132,177 @@ TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
 } // namespace
 
 namespace {
+
+// The same rules for a string with characters from 0x80 up: such a character matches
+// either of its UTF-8 forms byte for byte, a failed attempt resumes where the character
+// that failed begins, and for the word options a well-formed sequence next to a match
+// is a letter.
+ScanOutcome referenceWideScan(const search::PreparedPattern &p, const std::vector<std::uint8_t> &d,
+                              std::size_t start, std::size_t end) {
+    auto t7 = [&](std::size_t i) { return static_cast<std::uint8_t>(d[i] & 0x7F); };
+    // 1: matches over `width` bytes, 0: differs, -1: the text ends inside it.
+    auto fits = [&](std::size_t k, std::size_t q, std::size_t &width) {
+        const search::Utf8Forms &f = p.utf8[k];
+        if (f.length == 0) {
+            width = 1;
+            if (q >= d.size())
+                return -1;
+            std::uint8_t t = t7(q);
+            const bool fold = p.ignoreCase && (k == 0 ? p.bytes[0] >= 0x41 : t >= 0x41);
+            if (fold)
+                t &= 0xDF;
+            return t == p.bytes[k] ? 1 : 0;
+        }
+        width = f.length;
+        bool prefix = false;
+        for (const auto &form : {f.exact, f.other}) {
+            std::size_t i = 0;
+            while (i < f.length && q + i < d.size() && d[q + i] == form[i])
+                ++i;
+            if (i == f.length)
+                return 1;
+            prefix = prefix || q + i == d.size();
+        }
+        return prefix ? -1 : 0;
+    };
+    auto wellFormedAt = [&](std::size_t from, std::size_t length) {
+        const auto s = console::decodeUtf8Sequence(
+            std::span<const std::uint8_t>(d).subspan(from, std::min(length, d.size() - from)));
+        return s && s->length == length;
+    };
+    auto letterBefore = [&](std::size_t pos) {
+        if (pos == 0)
+            return false;
+        for (std::size_t n = 2; n <= 4 && n <= pos; ++n)
+            if (wellFormedAt(pos - n, n))
+                return true;
+        return wordCharacter(d[pos - 1]);
+    };
+    auto letterAfter = [&](std::size_t q) {
+        if (q >= d.size())
+            return false;
+        for (std::size_t n = 2; n <= 4; ++n)
+            if (q + n <= d.size() && wellFormedAt(q, n))
+                return true;
+        return wordCharacter(d[q]);
+    };
+    int counter = 0;
+    std::size_t pos = start;
+    while (pos < end) {
+        if (d[pos] == 0x1A)
+            return ScanOutcome::NoHit;
+        if (p.skipSpaces && (t7(pos) == ' ' || t7(pos) == '\t')) {
+            ++counter;
+            ++pos;
+            continue;
+        }
+        counter += 2;
+        if (counter >= 2000)
+            return ScanOutcome::NotText;
+        if (t7(pos) == '\n') {
+            counter = 0;
+            ++pos;
+            continue;
+        }
+        std::size_t width = 0;
+        const int first = fits(0, pos, width);
+        if (first < 0)
+            return ScanOutcome::NoHit;
+        if (first == 0) {
+            ++pos;
+            continue;
+        }
+        std::size_t q = pos + width, k = 1;
+        while (k < p.length) {
+            if (q >= d.size())
+                return ScanOutcome::NoHit;
+            const std::uint8_t t = t7(q);
+            if (p.skipSpaces && (t == ' ' || t == '\t' || t == '\r' || t == '\n')) {
+                if (t == '\n')
+                    counter = 0;
+                ++q;
+                continue;
+            }
+            const int next = fits(k, q, width);
+            if (next < 0)
+                return ScanOutcome::NoHit;
+            if (next == 0)
+                break;
+            q += width;
+            ++k;
+        }
+        if (k == p.length) {
+            const bool starts = !letterBefore(pos);
+            const bool ends = !letterAfter(q);
+            bool pass = true;
+            if (p.word == menu::WordOption::Start || p.word == menu::WordOption::Word)
+                pass = pass && starts;
+            if (p.word == menu::WordOption::End || p.word == menu::WordOption::Word)
+                pass = pass && ends;
+            if (pass)
+                return ScanOutcome::Hit;
+        }
+        pos = q;
+    }
+    return ScanOutcome::NoHit;
+}
+
+TEST(FastPath, WideStringsAgreeWithTheByteByByteRulesOnRandomTexts) {
+    std::mt19937 random(20261224);
+    // Pieces of text: UTF-8 of é, É, è, ö, ═, Thai ก, pieces of them, ASCII around them.
+    const std::vector<std::string> pieces = {
+        "\u00e9", "\u00c9", "\u00e8", "\u00f6", "\u2550", "\u0e01", "\xC3", "\xA9",
+        "\x89",   "\xE2",   "\x95",   "a",      "A",      "b",      "K",    " ",
+        "\t",     "\n",     "\r",     "x",      "_",      "0",      "\xE1"};
+    const std::vector<const char *> patterns = {"\x82",
+                                                "a\x82",
+                                                "\x82"
+                                                "b",
+                                                "K\x94"
+                                                "a",
+                                                "\xCD",
+                                                "a \x82",
+                                                "\x82\x82",
+                                                "\x90",
+                                                "\x82\x8A",
+                                                "\xCD\xCD",
+                                                "b\x94",
+                                                "\x94 a",
+                                                "a\x82\x82"
+                                                "b"};
+    const std::vector<menu::WordOption> words = {menu::WordOption::Contains, menu::WordOption::Word,
+                                                 menu::WordOption::Start, menu::WordOption::End};
+    for (int round = 0; round < 3000; ++round) {
+        const bool longLines = round % 4 == 0;
+        std::vector<std::uint8_t> text;
+        const std::size_t size = 2048 + random() % 2048;
+        while (text.size() < size) {
+            if (longLines && random() % (round % 8 == 0 ? 64 : 8) != 0) {
+                text.push_back('q');
+                continue;
+            }
+            const std::string &piece = pieces[random() % pieces.size()];
+            text.insert(text.end(), piece.begin(), piece.end());
+        }
+        if (round % 5 == 0)
+            text[random() % text.size()] = 0x1A;
+        menu::SearchPattern pattern;
+        menu::setText(pattern.text, patterns[random() % patterns.size()]);
+        pattern.word = words[random() % words.size()];
+        pattern.ignoreCase = random() % 2 == 0;
+        pattern.skipSpaces = random() % 2 == 0;
+        const auto prepared = search::preparePattern(pattern);
+        ASSERT_TRUE(prepared.wide);
+        const search::BlockView view{text, 0, 2048, -1, search::MoreData::None};
+        ASSERT_EQ(search::scanBlock(prepared, view), referenceWideScan(prepared, text, 0, 2048))
+            << "round " << round;
+        const std::size_t tail = text.size() - 2048;
+        const search::BlockView last{text, tail, text.size(), -1, search::MoreData::None};
+        ASSERT_EQ(search::scanBlock(prepared, last),
+                  referenceWideScan(prepared, text, tail, text.size()))
+            << "round " << round << " last block";
+    }
+}
 
 // The 1,000th character since a line feed ends the scan, whichever of the skipping
 // widths that line feed and that character fall in.

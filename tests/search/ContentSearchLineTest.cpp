@@ -18,11 +18,13 @@ struct ViewedText : viewer::testing::MemoryFile {
     explicit ViewedText(std::string text) : MemoryFile(std::move(text), 8192) {}
 };
 
-search::PreparedPattern prepared(const char *text, menu::WordOption word, bool skipSpaces) {
+search::PreparedPattern prepared(const char *text, menu::WordOption word, bool skipSpaces,
+                                 bool ignoreCase = false) {
     menu::SearchPattern p;
     menu::setText(p.text, text);
     p.word = word;
     p.skipSpaces = skipSpaces;
+    p.ignoreCase = ignoreCase;
     return search::preparePattern(p);
 }
 
@@ -78,6 +80,91 @@ TEST(LineMode, WordCheckAtABlockEdgeLooksAtTheByteBeforeIt) {
         const LineHit expected = before == ' ' ? LineHit::Hit : LineHit::NoHit;
         EXPECT_EQ(search::scanLine(whole, t.buffer, lastLine), expected) << before;
         EXPECT_EQ(search::scanLine(starts, t.buffer, lastLine), expected) << before;
+        EXPECT_EQ(t.buffer.blockNumber(), 1u);
+    }
+}
+
+// Strings with characters from 0x80 up (CP437 \x82 é, \x90 É, \x94 ö, \x8A è) match
+// the UTF-8 of their glyphs, line by line, as the file search matches them.
+TEST(LineMode, WideStringsMatchUtf8Lines) {
+    const std::vector<std::string> lines{"un caf\u00e9 noir", "caf\x82 as one CP437 byte",
+                                         "UN CAF\u00c9", "in K\u00f6ln.", "\u00e9K\u00f6ln"};
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (const std::string &line : lines) {
+        starts.push_back(text.size());
+        text.append(line).append("\n");
+    }
+    ViewedText t(text);
+    struct Case {
+        const char *pattern;
+        WordOption word;
+        bool ignoreCase;
+        std::size_t line;
+        LineHit expected;
+    };
+    const std::vector<Case> cases{
+        {"caf\x82", WordOption::Contains, false, 0, LineHit::Hit},
+        {"caf\x82", WordOption::Contains, false, 1, LineHit::NoHit},
+        {"caf\x82", WordOption::Contains, false, 2, LineHit::NoHit},
+        {"caf\x82", WordOption::Contains, true, 2, LineHit::Hit},
+        {"CAF\x90", WordOption::Contains, false, 2, LineHit::Hit},
+        {"CAF\x90", WordOption::Contains, false, 0, LineHit::NoHit},
+        {"K\x94ln", WordOption::Word, false, 3, LineHit::Hit},
+        {"K\x94ln", WordOption::Word, false, 4, LineHit::NoHit},
+        {"K\x94ln", WordOption::End, false, 4, LineHit::Hit},
+        {"caf", WordOption::Word, false, 0, LineHit::NoHit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "line " << c.line);
+        EXPECT_EQ(search::scanLine(prepared(c.pattern, c.word, false, c.ignoreCase), t.buffer,
+                                   starts[c.line]),
+                  c.expected);
+    }
+}
+
+// A line whose `head` ends at the end of the first 8,192-byte block and goes on with
+// `tail` in the second; `lineStart` is where it begins.
+std::string acrossTheEdge(std::string_view head, std::string_view tail, std::size_t &lineStart) {
+    std::string text;
+    while (text.size() < 8100)
+        text += "filler line\n";
+    lineStart = text.size();
+    text.append(8192 - text.size() - head.size(), 'y');
+    text.append(" ").append(head).append(tail).append("\nnext\n");
+    text.erase(lineStart, 1); // the blank keeps the padding apart from the head
+    return text;
+}
+
+// A sequence split by the block edge is one character; the word rule sees the
+// sequences on both sides of a match across the edge; a character that fails part-way
+// into the next block is tried again from its start, in its own block.
+TEST(LineMode, WideStringsAcrossTheBlockEdge) {
+    struct Case {
+        const char *name;
+        const char *head;
+        const char *tail;
+        const char *pattern;
+        WordOption word;
+        LineHit expected;
+    };
+    const std::vector<Case> cases{
+        {"split sequence", " caf\xC3", "\xA9 noir", "caf\x82", WordOption::Word, LineHit::Hit},
+        {"letter before", " \u00e9", "K\u00f6ln ", "K\x94ln", WordOption::Word, LineHit::NoHit},
+        {"blank before", " ", "K\u00f6ln ", "K\x94ln", WordOption::Word, LineHit::Hit},
+        {"letter after", " K\u00f6ln", "\u0e01", "K\x94ln", WordOption::Word, LineHit::NoHit},
+        {"split letter after", " K\u00f6ln\xE0", "\xB8\x81", "K\x94ln", WordOption::Word,
+         LineHit::NoHit},
+        {"blank after", " K\u00f6ln", " ", "K\x94ln", WordOption::Word, LineHit::Hit},
+        {"retried character", " \u00e9\xC3", "\xA9\u00e8", "\x82\x8A", WordOption::Contains,
+         LineHit::Hit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t lineStart = 0;
+        ViewedText t(acrossTheEdge(c.head, c.tail, lineStart));
+        EXPECT_EQ(search::scanLine(prepared(c.pattern, c.word, false), t.buffer, lineStart),
+                  c.expected);
         EXPECT_EQ(t.buffer.blockNumber(), 1u);
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,6 +157,84 @@ const std::vector<MatchCase> &cases() {
          "John Doe", WordOption::Contains, true, true, true},
         {"HitInThirdBlock", cat({lines(5000), " mutex"}), "mutex", WordOption::Word, false, false,
          true},
+        // Strings with characters from 0x80 up (CP437 bytes: \x82 é, \x90 É, \x94 ö,
+        // \x8A è, \xAB ½, \xCD ═) in UTF-8 texts.
+        {"CafeFindsUtf8", "un caf\u00e9 noir", "caf\x82", WordOption::Contains, true, false, true},
+        {"CafeNotInCp437Byte", "un caf\x82 noir", "caf\x82", WordOption::Contains, true, false,
+         false},
+        {"CafeNotInHighBitCleared", "un caf\x02 noir", "caf\x82", WordOption::Contains, true, false,
+         false},
+        {"CafeFindsCapitalIgnoringCase", "UN CAF\u00c9", "caf\x82", WordOption::Contains, true,
+         false, true},
+        {"CafeNotCapitalInExactCase", "CAF\u00c9", "CAF\x82", WordOption::Contains, false, false,
+         false},
+        {"CapitalCafeExactCase", "CAF\u00c9", "CAF\x90", WordOption::Contains, false, false, true},
+        {"CapitalCafeNotSmallInExactCase", "caf\u00e9", "caf\x90", WordOption::Contains, false,
+         false, false},
+        {"CapitalCafeFindsSmallIgnoringCase", "caf\u00e9", "CAF\x90", WordOption::Contains, true,
+         false, true},
+        {"AsciiOfAWideStringBitSevenCleared",
+         "\xE3"
+         "af\u00e9",
+         "caf\x82", WordOption::Contains, false, false, true},
+        {"KolnWholeWord", "in K\u00f6ln.", "K\x94ln", WordOption::Word, false, false, true},
+        {"KolnNotWholeInKolner", "K\u00f6lner", "K\x94ln", WordOption::Word, false, false, false},
+        // Sequences whose bytes with bit 7 cleared are no letters or digits (é ends in
+        // 0xA9, Thai ก is E0 B8 81, ۀ is DB 80), so that only the UTF-8 rule makes them
+        // letters.
+        {"KolnAfterUtf8LetterNotWhole", "\u00e9K\u00f6ln", "K\x94ln", WordOption::Word, false,
+         false, false},
+        {"KolnAfterThreeByteLetterNotWhole", "\u0e01K\u00f6ln", "K\x94ln", WordOption::Word, false,
+         false, false},
+        {"KolnBeforeTwoByteLetterNotWhole", "K\u00f6ln\u06c0", "K\x94ln", WordOption::Word, false,
+         false, false},
+        {"KolnBeforeThreeByteLetterNotWhole", "K\u00f6ln\u0e01", "K\x94ln", WordOption::Word, false,
+         false, false},
+        {"KolnAfterFourByteSequenceNotWhole", "\U0001F600K\u00f6ln", "K\x94ln", WordOption::Word,
+         false, false, false},
+        {"KolnStartsAfterLoneContinuation", "\xA9K\u00f6ln", "K\x94ln", WordOption::Start, false,
+         false, true},
+        {"KolnEndsBeforeLoneContinuation", "K\u00f6ln\xA9", "K\x94ln", WordOption::End, false,
+         false, true},
+        {"KolnEndsBeforeTruncatedSequence", "K\u00f6ln\xE0\xB8", "K\x94ln", WordOption::End, false,
+         false, true},
+        {"CafNotWholeWordInCafe", "caf\u00e9", "caf", WordOption::Word, true, false, false},
+        {"CafWholeWordAlone", "caf, caf\u00e9", "caf", WordOption::Word, true, false, true},
+        {"WideResumesAtTheFailingCharacter", "\u00e9\u00e9\u00e8", "\x82\x8A", WordOption::Contains,
+         false, false, true},
+        {"NoCaseForHalf", "\u00bd", "\xAB", WordOption::Contains, true, false, true},
+        {"ThreeByteBoxCharacter", "\u2550\u2550", "\xCD\xCD", WordOption::Contains, true, false,
+         true},
+        {"WideSkipSpacesAcrossLineFeed", "un caf\n  \u00e9", "caf\x82", WordOption::Contains, true,
+         true, true},
+        {"WideSkipSpacesNotInsideASequence", "caf\xC3 \xA9", "caf\x82", WordOption::Contains, true,
+         true, false},
+        {"WideNotTextAfter999Characters", cat({repeat('x', 999), "caf\u00e9"}), "caf\x82",
+         WordOption::Contains, true, false, false},
+        {"WideTextUpTo998Characters", cat({repeat('x', 998), "caf\u00e9"}), "caf\x82",
+         WordOption::Contains, true, false, true},
+        {"WideCtrlZHidesTheRestOfItsBlock", "x\x1A caf\u00e9", "caf\x82", WordOption::Contains,
+         true, false, false},
+        {"WideCtrlZEndsItsBlockOnly", cat({"\x1A", lines(2047), "caf\u00e9"}), "caf\x82",
+         WordOption::Contains, true, false, true},
+        // A sequence split by a block edge or by the end of a read is one character, and
+        // the word rule sees the sequence before a match at the start of a read.
+        {"SequenceAcrossBlockEdge", cat({lines(2047), "\u00e9"}), "\x82", WordOption::Contains,
+         false, false, true},
+        {"SequenceAcrossReadEdge", cat({lines(4095), "\u00e9"}), "\x82", WordOption::Contains,
+         false, false, true},
+        {"MatchEndingInSequenceAcrossReadEdge", cat({lines(4091), " caf\u00e9"}), "caf\x82",
+         WordOption::Word, true, false, true},
+        {"LetterAfterMatchAtReadEdge", cat({lines(4090), " K\u00f6ln\u0e01"}), "K\x94ln",
+         WordOption::Word, false, false, false},
+        {"LetterAfterMatchAcrossReadEdge", cat({lines(4089), " K\u00f6ln\u0e01"}), "K\x94ln",
+         WordOption::Word, false, false, false},
+        {"TwoByteLetterBeforeReadEdge", cat({lines(4094), "\u00e9K\u00f6ln"}), "K\x94ln",
+         WordOption::Word, false, false, false},
+        {"FourByteSequenceBeforeReadEdge", cat({lines(4092), "\U0001F600K\u00f6ln"}), "K\x94ln",
+         WordOption::Word, false, false, false},
+        {"BlankBeforeReadEdge", cat({lines(4095), " K\u00f6ln"}), "K\x94ln", WordOption::Word,
+         false, false, true},
     };
     return table;
 }
@@ -175,13 +254,50 @@ TEST_P(MatcherCases, AnswersAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(Table, MatcherCases, ::testing::ValuesIn(cases()),
                          [](const auto &testCase) { return std::string(testCase.param.name); });
 
+// The letters CP437 holds in both cases match either case when case is ignored, and
+// only their own otherwise.
+TEST(WideCase, EveryLetterInBothCasesMatchesEitherCaseWhenCaseIsIgnored) {
+    struct Pair {
+        char small;
+        char capital;
+        const char *smallUtf8;
+        const char *capitalUtf8;
+    };
+    const std::vector<Pair> pairs{
+        {'\x84', '\x8E', "\u00e4", "\u00c4"}, {'\x86', '\x8F', "\u00e5", "\u00c5"},
+        {'\x91', '\x92', "\u00e6", "\u00c6"}, {'\x87', '\x80', "\u00e7", "\u00c7"},
+        {'\x82', '\x90', "\u00e9", "\u00c9"}, {'\xA4', '\xA5', "\u00f1", "\u00d1"},
+        {'\x94', '\x99', "\u00f6", "\u00d6"}, {'\x81', '\x9A', "\u00fc", "\u00dc"},
+    };
+    auto holds = [](char character, bool ignoreCase, std::string_view text) {
+        menu::SearchPattern p;
+        const std::array<char, 2> typed{character, '\0'};
+        menu::setText(p.text, typed.data());
+        p.ignoreCase = ignoreCase;
+        return search::textHoldsPattern(
+            search::preparePattern(p),
+            std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    };
+    for (const Pair &pair : pairs) {
+        SCOPED_TRACE(pair.smallUtf8);
+        for (const char typed : {pair.small, pair.capital}) {
+            const bool small = typed == pair.small;
+            EXPECT_TRUE(holds(typed, true, pair.smallUtf8));
+            EXPECT_TRUE(holds(typed, true, pair.capitalUtf8));
+            EXPECT_EQ(holds(typed, false, pair.smallUtf8), small);
+            EXPECT_EQ(holds(typed, false, pair.capitalUtf8), !small);
+        }
+    }
+}
+
 TEST(PreparedPattern, PreparingTwiceGivesTheSameResult) {
     menu::SearchPattern p;
-    menu::setText(p.text, "a`{ b\tc  ");
+    // ñ (0xA4) keeps its byte: bit 5 is cleared from ASCII letters only.
+    menu::setText(p.text, "a`{ b\tc\xA4  ");
     p.ignoreCase = true;
     p.skipSpaces = true;
     const auto once = search::preparePattern(p);
-    EXPECT_EQ(std::string(once.bytes.begin(), once.bytes.begin() + once.length), "A@[BC");
+    EXPECT_EQ(std::string(once.bytes.begin(), once.bytes.begin() + once.length), "A@[BC\xA4");
     menu::SearchPattern again = p;
     menu::setText(again.text,
                   std::string_view(reinterpret_cast<const char *>(once.bytes.data()), once.length));
