@@ -3,11 +3,11 @@
 // full-width text on row 24 (row 23 for the "Copied" and "Moved" notes) in the alert
 // attribute, dismissed by one key.
 //
-// A line is marked only when its file is really gone (deleted, already missing, or
-// moved). A copy never destroys its source: the same-file test asks the drives whether
-// source and target are one host file, whatever their texts; and a copy that fails
-// after making its target removes that target, so no truncated file is left looking
-// like a complete copy.
+// A line is marked only when its file is really gone (deleted, already missing with
+// its directory or without it, or moved). A copy never destroys its source: the same-file test asks
+// the drives whether source and target are one host file, whatever their texts; and a copy that
+// fails after making its target removes that target, so no truncated file is left looking like a
+// complete copy.
 #include "catalog/FileActions.hpp"
 
 #include "catalog/Browser.hpp"
@@ -173,6 +173,14 @@ std::string_view renameText(DosError error) {
     default:
         return UnknownError;
     }
+}
+
+// Whether a delete failed because there is nothing left to delete: the file is not
+// found, or the path is not (its directory, or the directory itself, was removed by a
+// launched program or another process; the system answers "path not found" for a name
+// whose directory is gone and for a directory that is gone).
+bool isGone(DosError error) {
+    return error == DosError::FileNotFound || error == DosError::PathNotFound;
 }
 
 // The pointer's line, when it still is a line of the expected kind.
@@ -402,7 +410,7 @@ void deleteFile() {
         return;
     }
     // Only a file that is gone leaves the catalog's view.
-    if (!deleted && deleted.error() != DosError::FileNotFound) {
+    if (!deleted && !isGone(deleted.error())) {
         (void)alert(UnknownError);
         return;
     }
@@ -421,7 +429,7 @@ void deleteDirectory() {
         (void)alert(indented(2, "Cannot delete directories that contain files or subdirectories"));
         return;
     }
-    if (!removed && removed.error() != DosError::FileNotFound) {
+    if (!removed && !isGone(removed.error())) {
         (void)alert(UnknownError);
         return;
     }
