@@ -7,10 +7,10 @@
 #include "platform/Drives.hpp"
 #include "platform/HostFacts.hpp"
 #include "platform/PathResolution.hpp"
-
 #include "platform/Process.hpp"
 
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -232,13 +232,17 @@ std::string directoryOf(const std::string &hostPath) {
     return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
-// Closes a pending handle's descriptor, removing what it wrote unless `keep`; the
-// status of the close, and then of the rename over the replaced file.
-Status settlePending(DosHandle handle, bool keep) {
+enum class Settle { Keep, Drop };
+
+// Closes a pending handle's descriptor, removing what it wrote unless kept; the status
+// of the close, and then of the rename over the replaced file.
+Status settlePending(DosHandle handle, Settle settle) {
     OpenHandle *open = handleOf(handle);
     if (open == nullptr) {
         return DosError::InvalidHandle;
     }
+    assert(!open->pendingPath.empty() && "only a pending file is kept or dropped");
+    const bool keep = settle == Settle::Keep;
     const OpenHandle closing = *open;
     *open = OpenHandle{};
     forgetHostFacts();
@@ -344,11 +348,11 @@ Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget targ
 }
 
 Status keepPendingFile(DosHandle handle) {
-    return settlePending(handle, true);
+    return settlePending(handle, Settle::Keep);
 }
 
 void dropPendingFile(DosHandle handle) {
-    (void)settlePending(handle, false);
+    (void)settlePending(handle, Settle::Drop);
 }
 
 Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode) {
