@@ -3,11 +3,12 @@
 // full-width text on row 24 (row 23 for the "Copied" and "Moved" notes) in the alert
 // attribute, dismissed by one key.
 //
-// A line is marked only when its file is really gone (deleted, already missing, or
-// moved). A copy never destroys its source: the same-file test asks the drives whether
-// source and target are one host file, whatever their texts; and a copy that fails
-// after making its target removes that target, so no truncated file is left looking
-// like a complete copy.
+// A line is marked only when its file is really gone (deleted, already missing with
+// its directory or without it, or moved). A copy never destroys its source: the
+// same-file test asks the drives whether source and target are one host file, whatever
+// their texts. Nor does a copy that fails destroy its target: the target is written as
+// a pending file, so a file it was to replace keeps its old bytes and a new one is not
+// left truncated, looking like a complete copy.
 #include "catalog/FileActions.hpp"
 
 #include "catalog/Browser.hpp"
@@ -175,6 +176,14 @@ std::string_view renameText(DosError error) {
     }
 }
 
+// Whether a delete failed because there is nothing left to delete: the file is not
+// found, or the path is not (its directory, or the directory itself, was removed by a
+// launched program or another process; the system answers "path not found" for a name
+// whose directory is gone and for a directory that is gone).
+bool isGone(DosError error) {
+    return error == DosError::FileNotFound || error == DosError::PathNotFound;
+}
+
 // The pointer's line, when it still is a line of the expected kind.
 std::optional<std::size_t> pointerLineOf(LineMark kind) {
     const auto start = pointerLineStart();
@@ -291,85 +300,83 @@ std::optional<std::string> promptForTarget(Transfer kind) {
     return std::nullopt;
 }
 
-// Closes what a copy opened; a target of a failed copy is removed.
+// What stopped a copy: shown only once the files are closed and the target is gone,
+// so that Korvex ending while the line is up leaves nothing half-written behind.
+struct CopyFailure {
+    DosError error;
+    std::string_view text;
+};
+
+// The files of one copy. The target is a pending file (platform Files): it exists only
+// once kept, and an existing file it is to replace keeps its old bytes until then.
 class CopyFiles {
 public:
+    CopyFiles() = default;
+    CopyFiles(const CopyFiles &) = delete;
+    CopyFiles &operator=(const CopyFiles &) = delete;
     ~CopyFiles() {
         closeSource();
-        if (target_)
-            (void)platform::closeFile(*target_);
+        dropTarget();
     }
     std::optional<platform::DosHandle> source;
-    void adoptTarget(platform::DosHandle handle, std::string path) {
-        target_ = handle;
-        targetPath_ = std::move(path);
-    }
-    platform::DosHandle target() const { return *target_; }
+    std::optional<platform::DosHandle> target;
     void closeSource() {
         if (source)
             (void)platform::closeFile(*source);
         source.reset();
     }
+    void dropTarget() {
+        if (target)
+            platform::dropPendingFile(*target);
+        target.reset();
+    }
     // Closing the target is its last write: a failure there is a failed copy too.
-    platform::Status closeTarget() {
-        const platform::Status status = platform::closeFile(*target_);
-        target_.reset();
+    platform::Status keepTarget() {
+        const platform::Status status = platform::keepPendingFile(*target);
+        target.reset();
         return status;
     }
-    void removeTarget() {
-        if (target_)
-            (void)platform::closeFile(*target_);
-        target_.reset();
-        (void)platform::deleteFile(targetPath_);
-    }
-
-private:
-    std::optional<platform::DosHandle> target_;
-    std::string targetPath_;
 };
 
-// Creates the target, asking before an existing file is overwritten. False when the
-// copy stops here (the error or the answer has been shown).
+// Creates the target, asking before an existing file is replaced. False when the copy
+// stops here (the error or the answer has been shown).
 bool createTarget(CopyFiles &files, const std::string &targetPath) {
-    auto created = platform::createNewFile(targetPath);
+    auto created = platform::createPendingFile(targetPath, platform::PendingTarget::New);
     if (!created && created.error() == DosError::FileExists) {
         if (!isYes(alert(OverwriteQuestion)))
             return false;
-        created = platform::createFile(targetPath);
+        created = platform::createPendingFile(targetPath, platform::PendingTarget::Replace);
     }
     if (!created) {
+        files.closeSource();
         errorLine(created.error(), openOrCreateText(created.error()));
         return false;
     }
-    files.adoptTarget(*created, targetPath);
+    files.target = *created;
     return true;
 }
 
-// The copy loop over one buffer of the viewer's block size.
-bool copyBytes(CopyFiles &files) {
+// The copy loop over one buffer of the viewer's block size, released when it ends.
+std::optional<CopyFailure> copyBytes(CopyFiles &files) {
     auto buffer = platform::allocateParagraphs(console::ViewerBlockSize / 16);
     if (!buffer) {
-        errorLine(buffer.error(),
-                  buffer.error() == DosError::NotEnoughMemory ? OutOfMemory : UnknownError);
-        return false;
+        return CopyFailure{buffer.error(), buffer.error() == DosError::NotEnoughMemory
+                                               ? OutOfMemory
+                                               : UnknownError};
     }
     const std::span<std::uint8_t> bytes = buffer->bytes();
     for (;;) {
         const auto count = platform::readFile(*files.source, bytes);
-        if (!count) {
-            errorLine(count.error(), readWriteText(count.error()));
-            return false;
-        }
+        if (!count)
+            return CopyFailure{count.error(), readWriteText(count.error())};
         if (*count > 0) {
             const platform::Status written =
-                platform::writeFile(files.target(), bytes.first(*count));
-            if (!written) {
-                errorLine(written.error(), readWriteText(written.error()));
-                return false;
-            }
+                platform::writeFile(*files.target, bytes.first(*count));
+            if (!written)
+                return CopyFailure{written.error(), readWriteText(written.error())};
         }
         if (*count < bytes.size())
-            return true;
+            return std::nullopt;
     }
 }
 
@@ -402,7 +409,7 @@ void deleteFile() {
         return;
     }
     // Only a file that is gone leaves the catalog's view.
-    if (!deleted && deleted.error() != DosError::FileNotFound) {
+    if (!deleted && !isGone(deleted.error())) {
         (void)alert(UnknownError);
         return;
     }
@@ -421,7 +428,7 @@ void deleteDirectory() {
         (void)alert(indented(2, "Cannot delete directories that contain files or subdirectories"));
         return;
     }
-    if (!removed && removed.error() != DosError::FileNotFound) {
+    if (!removed && !isGone(removed.error())) {
         (void)alert(UnknownError);
         return;
     }
@@ -461,15 +468,16 @@ void copyFile() {
 
     if (!createTarget(files, *targetPath))
         return;
-    if (!copyBytes(files)) {
-        files.removeTarget();
+    const std::optional<CopyFailure> failure = copyBytes(files);
+    files.closeSource();
+    if (failure) {
+        files.dropTarget();
+        errorLine(failure->error, failure->text);
         return;
     }
-    files.closeSource();
-    const platform::Status closed = files.closeTarget();
-    if (!closed) {
-        errorLine(closed.error(), readWriteText(closed.error()));
-        files.removeTarget();
+    const platform::Status kept = files.keepTarget();
+    if (!kept) {
+        errorLine(kept.error(), readWriteText(kept.error()));
         return;
     }
     if (!actionErrorShown)

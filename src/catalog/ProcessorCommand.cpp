@@ -2,6 +2,9 @@
 #include "catalog/ProcessorCommand.hpp"
 
 #include "console/SettingsImage.hpp"
+#include "platform/Launch.hpp"
+
+#include <cassert>
 
 namespace catalog {
 
@@ -9,10 +12,6 @@ namespace {
 
 constexpr std::string_view EditCommand = "EDIT ";
 constexpr std::string_view QuickViewCommand = "\\WINDOWS\\SYSTEM\\VIEWERS\\QUIKVIEW ";
-
-bool isBlankByte(char c) {
-    return c == ' ' || c == '\0';
-}
 
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -49,19 +48,23 @@ std::string_view processorCommand(int number) {
 bool isBlankCommand(std::string_view command) {
     const std::string_view first = command.substr(0, console::ProcessorWidth);
     for (char c : first) {
-        if (!isBlankByte(c))
+        if (!platform::isWordBreak(c))
             return false;
     }
     return true;
 }
 
 std::optional<std::string> commandArea(std::string_view command, std::string_view filePath) {
+    // The first word, found as the interpreter will find it: blanks before it are
+    // passed over (else the file itself would become the program), and it ends at the
+    // first byte the interpreter takes as a break between words.
     std::string area;
-    for (char c : command) {
-        if (isBlankByte(c))
-            break;
-        area.push_back(c);
-    }
+    std::size_t at = 0;
+    while (at < command.size() && platform::isWordBreak(command[at]))
+        ++at;
+    while (at < command.size() && !platform::isWordBreak(command[at]))
+        area.push_back(command[at++]);
+    assert(!area.empty() && "a blank command launches nothing (isBlankCommand)");
     area += "  ";
     std::string_view path = filePath;
     if (beginsWithDbase(area)) {

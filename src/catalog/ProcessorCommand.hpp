@@ -2,6 +2,9 @@
 // 77-character area of the command tail (the command's first word, two blanks, the
 // file's path; the directory alone, with its trailing backslash, for a program whose
 // name begins with DBASE), the COMSPEC look-up, and the text of a launch error code.
+// Words are split as the command interpreter splits them (platform::isWordBreak: a
+// blank, a NUL, a tab or any other control byte), so that whatever an entry holds the
+// interpreter reads its first word as the program and the listed path as the file.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +25,8 @@ inline constexpr int QuickViewCommandNumber = 11;
 // any other number.
 std::string_view processorCommand(int number);
 
-// Whether the first 53 characters of a command are all blanks (NULs count as blanks).
+// Whether the first 53 characters of a command are all blanks (NULs, tabs and the
+// other control bytes count as blanks).
 bool isBlankCommand(std::string_view command);
 
 // The area, blank-padded to 77 characters; nothing when the first word, two blanks and

@@ -7,10 +7,17 @@
 #include "platform/Drives.hpp"
 #include "platform/HostFacts.hpp"
 #include "platform/PathResolution.hpp"
+#include "platform/Process.hpp"
 
+#include <array>
+#include <cassert>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +35,10 @@ enum class Access { ReadOnly, Writable };
 struct OpenHandle {
     int fd = -1;
     Access access = Access::ReadOnly;
+    // A pending file: the host path written to (removed unless kept), and for a
+    // replacement the host file it is to take the place of.
+    std::string pendingPath;
+    std::string replaces;
 };
 
 std::vector<OpenHandle> &handleTable() {
@@ -39,11 +50,11 @@ DosHandle addHandle(int fd, Access access) {
     auto &handles = handleTable();
     for (std::size_t i = 0; i < handles.size(); ++i) {
         if (handles[i].fd < 0) {
-            handles[i] = {fd, access};
+            handles[i] = {fd, access, {}, {}};
             return DosHandle{FirstHandle + static_cast<int>(i)};
         }
     }
-    handles.push_back({fd, access});
+    handles.push_back({fd, access, {}, {}});
     return DosHandle{FirstHandle + static_cast<int>(handles.size() - 1)};
 }
 
@@ -182,7 +193,167 @@ bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+// ---- Pending files ----
+
+// The signals that end Korvex wait while a pending file is open (see Files.hpp).
+class EndSignalHold {
+public:
+    void take() {
+        if (count_++ > 0) {
+            return;
+        }
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&ending, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &ending, &saved_);
+    }
+    void give() {
+        if (count_ == 0 || --count_ > 0) {
+            return;
+        }
+        // A signal that came meanwhile is delivered here.
+        pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    }
+
+private:
+    int count_ = 0;
+    sigset_t saved_{};
+};
+
+EndSignalHold &endSignalHold() {
+    static EndSignalHold hold;
+    return hold;
+}
+
+std::string directoryOf(const std::string &hostPath) {
+    const std::size_t slash = hostPath.rfind('/');
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+enum class Settle { Keep, Drop };
+
+// Closes a pending handle's descriptor, removing what it wrote unless kept; the status
+// of the close, and then of the rename over the replaced file.
+Status settlePending(DosHandle handle, Settle settle) {
+    OpenHandle *open = handleOf(handle);
+    if (open == nullptr) {
+        return DosError::InvalidHandle;
+    }
+    assert(!open->pendingPath.empty() && "only a pending file is kept or dropped");
+    const bool keep = settle == Settle::Keep;
+    const OpenHandle closing = *open;
+    *open = OpenHandle{};
+    forgetHostFacts();
+    Status status;
+    if (close(closing.fd) != 0 && errno != EINTR) {
+        status = isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+    }
+    if (keep && status && !closing.replaces.empty() &&
+        rename(closing.pendingPath.c_str(), closing.replaces.c_str()) != 0) {
+        status = isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+    }
+    if (!keep || !status) {
+        unlink(closing.pendingPath.c_str());
+    }
+    invalidateSnapshot(directoryOf(closing.pendingPath));
+    endSignalHold().give();
+    return status;
+}
+
+// At the end of the process nothing pending is kept.
+void dropPendingFiles() {
+    for (OpenHandle &open : handleTable()) {
+        if (open.fd >= 0 && !open.pendingPath.empty()) {
+            close(open.fd);
+            unlink(open.pendingPath.c_str());
+            open = OpenHandle{};
+        }
+    }
+}
+
+DosHandle registerPending(DosHandle handle, std::string pendingPath, std::string replaces) {
+    static const bool registered = (addExitHandler(dropPendingFiles), true);
+    (void)registered;
+    OpenHandle *open = handleOf(handle);
+    open->pendingPath = std::move(pendingPath);
+    open->replaces = std::move(replaces);
+    return handle;
+}
+
+// The temporary beside an existing regular file, with its permissions (and, where
+// allowed, its owner), so that the file that takes its place differs only in content.
+Result<DosHandle> createReplacement(const std::string &targetHostPath) {
+    std::array<char, PATH_MAX> real{};
+    if (realpath(targetHostPath.c_str(), real.data()) == nullptr) {
+        return dosErrorFromErrno(errno);
+    }
+    const std::string replaced(real.data());
+    struct stat old {};
+    if (stat(replaced.c_str(), &old) != 0) {
+        return dosErrorFromErrno(errno);
+    }
+    std::string temporary = joinHostPath(directoryOf(replaced), ".korvex-copy-XXXXXX");
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+    }
+    // A file that cannot be given the old owner gets no set-id bits either.
+    const bool owned = fchown(fd, old.st_uid, old.st_gid) == 0;
+    (void)fchmod(fd, old.st_mode & (owned ? 07777 : 0777));
+    invalidateSnapshot(directoryOf(replaced));
+    return registerPending(addHandle(fd, Access::Writable), temporary, replaced);
+}
+
+Result<DosHandle> createPendingTarget(const ResolvedPath &resolved) {
+    if (resolved.exists) {
+        if (const Status status = checkRegular(resolved.hostPath); !status) {
+            return status.error();
+        }
+        if (isReadOnly(resolved.hostPath)) {
+            return DosError::AccessDenied;
+        }
+        return createReplacement(resolved.hostPath);
+    }
+    releaseReservedName(resolved.parent.hostPath, resolved.hostName);
+    auto handle = openRegular(resolved.hostPath, O_RDWR | O_CREAT | O_EXCL, 0666);
+    invalidateSnapshot(resolved.parent.hostPath);
+    if (!handle) {
+        return handle.error();
+    }
+    return registerPending(*handle, resolved.hostPath, {});
+}
+
 } // namespace
+
+Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget target) {
+    auto resolved = resolvePath(dosPath, LastComponent::MayBeMissing);
+    if (!resolved) {
+        return resolved.error();
+    }
+    if (resolved->namesDirectory) {
+        return DosError::AccessDenied;
+    }
+    if (resolved->exists && target == PendingTarget::New) {
+        return DosError::FileExists;
+    }
+    // Held from before the file exists, so that no signal finds it unregistered.
+    endSignalHold().take();
+    auto handle = createPendingTarget(*resolved);
+    if (!handle) {
+        endSignalHold().give();
+    }
+    return handle;
+}
+
+Status keepPendingFile(DosHandle handle) {
+    return settlePending(handle, Settle::Keep);
+}
+
+void dropPendingFile(DosHandle handle) {
+    (void)settlePending(handle, Settle::Drop);
+}
 
 Result<DosHandle> openFile(std::string_view dosPath, OpenMode mode) {
     auto resolved = openTarget(dosPath, mode);
@@ -339,6 +510,10 @@ Status closeFile(DosHandle handle) {
     OpenHandle *open = handleOf(handle);
     if (open == nullptr) {
         return DosError::InvalidHandle;
+    }
+    if (!open->pendingPath.empty()) {
+        dropPendingFile(handle);
+        return Status::success();
     }
     const OpenHandle closing = *open;
     *open = OpenHandle{};

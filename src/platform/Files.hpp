@@ -27,6 +27,22 @@ Result<DosHandle> openInstalledFile(std::string_view hostPath);
 Result<DosHandle> createFile(std::string_view dosPath, std::uint8_t attribute = 0);
 // Fails with 80 when the name exists.
 Result<DosHandle> createNewFile(std::string_view dosPath, std::uint8_t attribute = 0);
+// A pending file: one being written that is to exist only once it is complete. With
+// PendingTarget::New the target must not exist (80 when it does) and is created as by
+// createNewFile. With PendingTarget::Replace an existing target (a regular file without
+// the read-only attribute, 5 otherwise; through a link, the file it names) stays as it
+// is while a temporary beside it in its directory is written, which takes its place,
+// with its permissions, when kept; a target that is not there is created as New.
+// keepPendingFile closes the file and, for a replacement, renames the temporary over
+// the target: the target then holds its new bytes, or, on any failure, its old ones.
+// dropPendingFile, and closeFile on a pending file, close it and remove what was
+// written. While a pending file is open the signals that end Korvex (SIGINT, SIGTERM,
+// SIGHUP) wait, and are delivered once it is kept or dropped; Korvex ending by
+// endProcess drops it. So no half-written file outlives the copy that wrote it.
+enum class PendingTarget { New, Replace };
+Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget target);
+Status keepPendingFile(DosHandle handle);
+void dropPendingFile(DosHandle handle);
 // Lets go of the directory that reads of its files were opened relative to (see
 // Files.cpp); Drives calls it whenever a current directory changes.
 void releaseReadingDirectory();

@@ -48,18 +48,14 @@ bool sameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\0' || c == '\r' || c == '\n';
-}
-
 std::vector<std::string> splitWords(std::string_view text) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && isBlank(text[i]))
+        while (i < text.size() && isWordBreak(text[i]))
             ++i;
         const std::size_t start = i;
-        while (i < text.size() && !isBlank(text[i]))
+        while (i < text.size() && !isWordBreak(text[i]))
             ++i;
         if (i > start)
             words.emplace_back(text.substr(start, i - start));

@@ -26,6 +26,14 @@ inline constexpr std::string_view InterpreterPath = "C:\\COMMAND.COM";
 // Puts COMSPEC=InterpreterPath into Korvex's environment (a host COMSPEC is dropped).
 void installInterpreter();
 
+// Whether a byte separates the words of a command tail: a blank, a NUL or any other
+// control byte (a tab, a carriage return, ...). The browser cuts a processor entry to
+// its first word by the same rule, so that no byte of an entry can make a second word
+// and push the listed file out of the file's place.
+constexpr bool isWordBreak(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
 // The two words of a command tail after "/C": the program and the file ("" for none).
 struct InterpreterCommand {
     std::string program;

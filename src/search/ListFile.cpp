@@ -6,6 +6,7 @@
 #include "console/Keyboard.hpp"
 #include "console/ProgramFlags.hpp"
 #include "console/Screen.hpp"
+#include "platform/DosTypes.hpp"
 #include "platform/Files.hpp"
 #include "search/DirectoryItems.hpp"
 
@@ -31,6 +32,38 @@ std::string hostLookupName(std::string_view fileName, std::string_view startLoca
         path.push_back('\\');
     path += fileName;
     return path;
+}
+
+// A name that holds a blank names no file: DOS names hold none, and neither do the
+// long names that a typed path may use. The text from the last backslash before the
+// blank on is then one name (a backslash after the blank is part of it, not a
+// directory on the way), so such a name is not found; only the directories before it
+// are looked up, and one of them missing is a path not found. Nothing when the name
+// holds no blank.
+std::optional<platform::DosError> nameWithBlankError(std::string_view path) {
+    const std::size_t blank = path.find(' ');
+    if (blank == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t slash = path.rfind('\\', blank);
+    std::string directory;
+    if (slash != std::string_view::npos) {
+        directory = std::string(path.substr(0, slash));
+        if (directory.empty() || directory.back() == ':')
+            directory.push_back('\\'); // the root
+    } else if (path.size() >= 2 && path[1] == ':') {
+        directory = std::string(path.substr(0, 2));
+    }
+    if (directory.empty())
+        return platform::DosError::FileNotFound;
+    const auto attribute = platform::fileAttribute(directory);
+    if (!attribute) {
+        return attribute.error() == platform::DosError::FileNotFound
+                   ? platform::DosError::PathNotFound
+                   : attribute.error();
+    }
+    if ((*attribute & platform::Attribute::Directory) == 0)
+        return platform::DosError::PathNotFound;
+    return platform::DosError::FileNotFound;
 }
 
 // A printed catalog has no screen and nobody to press the key: the alert goes to
@@ -74,6 +107,10 @@ std::string listFileMessage(std::string_view fileName, platform::DosError error)
 
 std::optional<std::string> loadListFile(std::string_view fileName, std::string_view startLocation) {
     const std::string path = hostLookupName(fileName, startLocation);
+    if (const auto error = nameWithBlankError(path)) {
+        showAlert(listFileMessage(fileName, *error));
+        return std::nullopt;
+    }
     auto handle = platform::openFile(path, platform::OpenMode::Read);
     if (!handle) {
         showAlert(listFileMessage(fileName, handle.error()));

@@ -2,7 +2,9 @@
 // begins the Drives\Directories or the Exclude field. The whole file is read through
 // the file services (not only its first 16 KB), so that no item is lost; a last item
 // without a line end is kept whole, and a line feed alone ends a line as a carriage
-// return does. A file that cannot be opened is reported on row 24 and waited for.
+// return does. A file that cannot be opened is reported on row 24 and waited for. The
+// name is the whole rest of the field: one that holds a blank names no file, and the
+// text after the blank is part of that name, never directories on the way.
 #pragma once
 
 #include "platform/Result.hpp"

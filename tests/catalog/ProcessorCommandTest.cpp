@@ -2,6 +2,7 @@
 // COMSPEC look-up.
 #include "catalog/ProcessorCommand.hpp"
 #include "console/SettingsImage.hpp"
+#include "platform/Launch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,35 @@ TEST(ProcessorCommandTest, AreaHoldsTheFirstWordTwoBlanksAndThePath) {
         {"DBASE gets the directory", "DBASE", "C:\\DATA\\SALES.DBF", "DBASE  C:\\DATA\\"},
         {"dbase in any case", "dBase3 /opt", "C:\\DATA\\SALES.DBF", "dBase3  C:\\DATA\\"},
         {"DBASE on a directory keeps it", "DBASE", "C:\\DATA\\", "DBASE  C:\\DATA\\"},
+        {"a tab ends the first word", "/bin/rm\tVICTIM.TXT", "C:\\A.TXT", "/bin/rm  C:\\A.TXT"},
+        {"so does a carriage return", "WP\rX.TXT", "C:\\A.TXT", "WP  C:\\A.TXT"},
+        {"and any other control byte", "WP\x1fX.TXT", "C:\\A.TXT", "WP  C:\\A.TXT"},
+        {"leading blanks are passed over", "  WP /X", "C:\\A.TXT", "WP  C:\\A.TXT"},
+        {"leading tabs too", "\t\tWP", "C:\\A.TXT", "WP  C:\\A.TXT"},
+        {"DBASE after leading blanks", "  DBASE", "C:\\DATA\\SALES.DBF", "DBASE  C:\\DATA\\"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(commandArea(c.command, c.path), area(c.expected)) << c.what;
+}
+
+// The interpreter reads back what the browser built: whatever byte an entry holds, and
+// wherever, the program is one word of the entry and the file is the listed path.
+TEST(ProcessorCommandTest, NoEntryPutsAnotherFileInTheFilesPlace) {
+    const std::string path = "C:\\WORK\\A.TXT";
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        for (const std::string &entry : {std::string("/bin/rm") + c + "VICTIM.TXT",
+                                         std::string(1, c) + "/bin/rm VICTIM.TXT"}) {
+            if (isBlankCommand(entry))
+                continue;
+            const auto area = commandArea(entry, path);
+            ASSERT_TRUE(area) << b;
+            const auto command = platform::parseInterpreterTail("/C " + *area);
+            ASSERT_TRUE(command) << b;
+            EXPECT_EQ(command->file, path) << "byte " << b << " in " << entry;
+            EXPECT_NE(command->program.find("/bin/rm"), std::string::npos) << b;
+        }
+    }
 }
 
 TEST(ProcessorCommandTest, DbaseCutsAtTheLastBackslashWhereverItLies) {
@@ -71,6 +98,7 @@ TEST(ProcessorCommandTest, NumbersChooseTheCommand) {
     setEntry(4, "");
     EXPECT_TRUE(isBlankCommand(processorCommand(4)));
     EXPECT_TRUE(isBlankCommand(std::string(53, '\0')));
+    EXPECT_TRUE(isBlankCommand(std::string(26, '\t') + std::string(27, ' ')));
     EXPECT_FALSE(isBlankCommand(processorCommand(5)));
     for (std::size_t n = 0; n < console::ProcessorCount; ++n)
         setEntry(n, "");

@@ -25,6 +25,7 @@ Checks:
   cursor R C normal|hidden
   file PATH / nofile PATH     $ROOT-relative; SETTINGS names the settings file
                               ($XDG_CONFIG_HOME/korvex/korvex.ini, outside the tree)
+  listing PATH [NAME]...      the directory holds exactly these names (none: it is empty)
   filetext PATH ~text
   filesize PATH N
   stdout ~text
@@ -251,6 +252,15 @@ class Checker:
     def check_nofile(self, rest):
         if os.path.lexists(self.path(rest)):
             raise CheckFailure("%s exists" % rest)
+
+    def check_listing(self, rest):
+        path, _, names = rest.partition(" ")
+        try:
+            found = sorted(os.listdir(self.path(path)))
+        except OSError as error:
+            raise CheckFailure("%s cannot be listed: %s" % (path, error))
+        if found != sorted(names.split()):
+            raise CheckFailure("%s holds %s, expected %s" % (path, found, sorted(names.split())))
 
     def check_filetext(self, rest):
         path, separator, text = rest.partition(" ~")

@@ -2,7 +2,7 @@
 """A delete that fails with a code other than the ones the catalog explains (here the
 host's "busy" for a file with another file bind-mounted over it) shows the
 unknown-error line and leaves the line a file line: the catalog never shows DELETED
-for a file that is still there. Needs root for the mount; skipped otherwise.
+for a file that is still there. Needs root for the mount; reported as skipped otherwise.
 
 Usage: test_actions_busy.py KORVEX
 """
@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from korvex_run import report, run_korvex  # noqa: E402
 
 KORVEX = os.path.abspath(sys.argv[1])
+SKIP = 77
 UNKNOWN = " Unknown Error - Press any key to continue"
 
 
@@ -29,7 +30,7 @@ def run(root, keys, tail):
 def main():
     if os.geteuid() != 0:
         print("skipped: the mount needs root")
-        return 0
+        return SKIP
     failures = []
     with tempfile.TemporaryDirectory(prefix="korvex-busy-") as root:
         work = os.path.join(root, "WORK")
@@ -43,7 +44,7 @@ def main():
             file_target = os.path.join(work, "A.TXT")
             if not mount("--bind", os.path.join(root, "OVER"), file_target):
                 print("skipped: cannot mount here")
-                return 0
+                return SKIP
             mounted.append(file_target)
 
             screens = run(root, 'wait "d" "y" snap Space snap Esc', ["A.TXT"])

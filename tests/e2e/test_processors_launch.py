@@ -11,7 +11,10 @@ its own words; a host name full of shell metacharacters reaches the program as o
 argument, unchanged, and nothing in it runs; a program that cannot be found is
 reported on the program's own screen (standard output here); a command and a path
 that do not fit the command tail launch nothing and say so on row 24; in a directory
-catalog the program gets the directory under the pointer.
+catalog the program gets the directory under the pointer; a tab in an entry ends its first
+word, so the word after it never takes the file's place (an entry /bin/rm, a tab and
+VICTIM.TXT removes the listed file and leaves VICTIM.TXT); blanks before an entry's
+program are passed over.
 
 Usage: test_processors_launch.py KORVEX
 """
@@ -186,6 +189,26 @@ def case_directory_catalog_hands_the_directory(tree, failures):
         failures.append(f"directory catalog: arguments {got!r}, expected {sub}")
 
 
+def case_tab_ends_the_program_word(tree, failures):
+    tree.settings({0: "/bin/rm\tVICTIM.TXT"})
+    listed = tree.file("A.TXT")
+    victim = tree.file("VICTIM.TXT")
+    tree.run('wait "e" Esc', ["A.TXT"])
+    if not os.path.exists(victim):
+        failures.append("tab: the word after the tab was taken as the file (VICTIM.TXT removed)")
+    if os.path.exists(listed):
+        failures.append("tab: the listed file did not reach the program (A.TXT kept)")
+
+
+def case_blanks_before_the_program_are_passed_over(tree, failures):
+    tree.settings({0: "  \t" + tree.recorder})
+    target = tree.file("A.TXT")
+    tree.run('wait "e" Esc', ["A.TXT"])
+    got = tree.recorded()
+    if got is None or len(got) != 1 or not same_path(got[0], target):
+        failures.append(f"leading blanks: arguments {got!r}, expected only {target}")
+
+
 CASES = [
     case_blank_entry_launches_nothing,
     case_entry_with_options_passes_first_word_and_file,
@@ -196,6 +219,8 @@ CASES = [
     case_missing_program_is_reported_on_its_screen,
     case_command_and_path_too_long_launch_nothing,
     case_directory_catalog_hands_the_directory,
+    case_tab_ends_the_program_word,
+    case_blanks_before_the_program_are_passed_over,
 ]
 
 

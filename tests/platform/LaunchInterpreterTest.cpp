@@ -28,6 +28,12 @@ TEST(InterpreterTailTest, TakesProgramAndFileAfterSlashC) {
     EXPECT_EQ(noFile->program, "PROG");
     EXPECT_EQ(noFile->file, "");
 
+    // A tab or any other control byte separates words as a blank does.
+    auto tabs = parseInterpreterTail("/C\tWP\t\x1f C:\\A.TXT\r\n");
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->program, "WP");
+    EXPECT_EQ(tabs->file, "C:\\A.TXT");
+
     EXPECT_FALSE(parseInterpreterTail("EDIT  C:\\A.TXT"));
     EXPECT_FALSE(parseInterpreterTail("/C   "));
 }

@@ -67,9 +67,14 @@ def main():
                            f"{key} did not show page {number}:\n" + row(pane, 24))
         failures.check("Continued" in row(pane, 0), "page 4 is not the stored page 4")
 
-        # The final page swallows one PageDown.
+        # The final page swallows one PageDown: Home after it still pages the catalog
+        # (on the menu it would not show page 1), and End comes back.
         pane.send("NPage")
-        failures.check(pane.wait_for(r"Page: 4"), "the first PageDown left the final page")
+        pane.send("Home")
+        failures.check(pane.wait_for(r"(?m)Page: 1\s*$"),
+                       "the first PageDown left the final page:\n" + pane.text())
+        pane.send("End")
+        failures.check(pane.wait_for(r"(?m)Page: 4\s*$"), "End did not show page 4 again")
 
         # F10 on SUB's file line: Korvex ends in that directory.
         sub_row = next((n for n, line in enumerate(pane.lines())

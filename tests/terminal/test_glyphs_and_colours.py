@@ -5,6 +5,7 @@ colours: directly on terminals of 16 colours or more, as colour & 7 plus bold on
 
 import re
 import sys
+import unicodedata
 
 from tmux_pane import Failures, Pane, colours_of, expected_glyph, parse_sgr_screen, require_tmux
 
@@ -16,15 +17,30 @@ CHART_COLUMN = 43
 ATTRIBUTES = range(0x80)
 
 
+def cell_width(char):
+    """The cells a terminal gives a character: two for the East Asian wide ones, none
+    for combining marks and format characters, else one."""
+    if unicodedata.east_asian_width(char) in ("W", "F"):
+        return 2
+    if unicodedata.category(char) in ("Mn", "Me", "Cf") or ord(char) < 0x20:
+        return 0
+    return 1
+
+
 def check_glyphs(pane, term, failures):
     lines = pane.lines()
     failures.check(len(lines) == 25, f"{term}: {len(lines)} rows captured")
     for number, line in enumerate(lines):
-        # Cells cleared by erase-to-end-of-line are not reported, so short rows are
-        # padded; a glyph the terminal took as two cells wide would shift the rest.
-        failures.check(
-            len(line.ljust(80)) == 80, f"{term}: row {number} is {len(line)} cells wide: {line!r}"
-        )
+        # The capture holds one character per cell it reports (cells cleared by
+        # erase-to-end-of-line are left out); a glyph the terminal takes as two cells,
+        # or as none, would shift everything after it on the row.
+        failures.check(len(line) <= 80, f"{term}: row {number} is {len(line)} cells: {line!r}")
+        for column, char in enumerate(line):
+            width = cell_width(char)
+            failures.check(
+                width == 1,
+                f"{term}: row {number} column {column}: {char!r} takes {width} cells",
+            )
     for high in range(16):
         row = lines[TABLE_TOP + high]
         for low in range(16):

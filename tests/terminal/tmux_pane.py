@@ -18,11 +18,15 @@ import time
 _counter = 0
 
 
+# The status of a test that cannot run here; CTest reports it as skipped.
+SKIP = 77
+
+
 def require_tmux():
-    """Ends the test with status 0 and says why when tmux is not installed."""
+    """Ends the test as skipped, saying why, when tmux is not installed."""
     if shutil.which("tmux") is None:
         print("SKIP: tmux is not installed; the real-terminal tests need it")
-        sys.exit(0)
+        sys.exit(SKIP)
 
 
 class Failures:

@@ -1,2 +1,2 @@
-mkdir -p WORK/SUB
+mkdir -p WORK/SUB OUT
 echo a > WORK/SUB/A.TXT

@@ -1,0 +1,2 @@
+mkdir -p WORK
+echo 'C:\WORK' > WORK/DIRS.LST
