@@ -2,6 +2,8 @@
 // bounded by their window and by the block's data.
 #include "viewer/LineIndex.hpp"
 
+#include "console/Backend.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -28,6 +30,12 @@ std::size_t findBackward(std::span<const std::uint8_t> data, std::size_t from, s
         if (data[i - 1] == LineFeed)
             return i - 1;
     return NoLineFeed;
+}
+
+// Where the bytes a line may take end in the block now in the buffer: its data, and in
+// the last block its text.
+std::size_t textLimit(const ViewBuffer &buffer) {
+    return buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
 }
 
 } // namespace
@@ -63,7 +71,8 @@ void countLines(ViewBuffer &buffer, LineState &state) {
             ++count;
             pos = hit + 1;
         }
-        if (buffer.isLastBlock() || !buffer.readNextBlock())
+        // An ending signal is not kept waiting for the rest of a large file.
+        if (buffer.isLastBlock() || console::backend().endPending() || !buffer.readNextBlock())
             break;
     }
     state.totalLines = count + 1;
@@ -71,31 +80,50 @@ void countLines(ViewBuffer &buffer, LineState &state) {
     state.topLine = state.endTopLine;
 }
 
-NextLine nextLine(ViewBuffer &buffer, LineState &state, std::size_t offset) {
-    offset = settleOffset(buffer, offset);
-    const std::size_t end = buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
+LineReach lineReach(const ViewBuffer &buffer, std::size_t offset) {
+    const std::size_t end = textLimit(buffer);
     if (offset >= end)
-        return {offset, true};
+        return {end, LineEnd::BlockEnd};
     const std::size_t window = std::min(PlainWindow, end - offset);
     const std::size_t hit = findForward(buffer.bytes(), offset, window);
-    if (hit != NoLineFeed) {
+    if (hit != NoLineFeed)
+        return {hit + 1, LineEnd::AfterLineFeed};
+    if (window == PlainWindow)
+        return {offset + window, LineEnd::Window};
+    return {end, LineEnd::BlockEnd};
+}
+
+std::size_t runOnEnd(const ViewBuffer &buffer) {
+    const std::size_t hit =
+        findForward(buffer.bytes(), 0, std::min(PlainWindow, textLimit(buffer)));
+    return hit == NoLineFeed ? 0 : hit + 1;
+}
+
+NextLine nextLine(ViewBuffer &buffer, LineState &state, std::size_t offset) {
+    offset = settleOffset(buffer, offset);
+    const LineReach reach = lineReach(buffer, offset);
+    switch (reach.kind) {
+    case LineEnd::AfterLineFeed: {
         ++state.topLine;
-        const std::size_t next = settleOffset(buffer, hit + 1);
+        const std::size_t next = settleOffset(buffer, reach.end);
         return {next, atEndOfText(buffer, next)};
     }
-    if (window == PlainWindow) {
+    case LineEnd::Window:
         // A line longer than the window: step into it.
         ++state.topLine;
-        return {offset + window, false};
+        return {reach.end, false};
+    case LineEnd::BlockEnd:
+        break;
     }
+    if (offset >= reach.end)
+        return {offset, true};
     if (buffer.isLastBlock() || !buffer.readNextBlock())
-        return {end, true};
-    const std::size_t nextEnd = buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
-    const std::size_t nextHit = findForward(buffer.bytes(), 0, std::min(PlainWindow, nextEnd));
-    if (nextHit == NoLineFeed)
+        return {reach.end, true};
+    const std::size_t end = runOnEnd(buffer);
+    if (end == 0)
         return {0, atEndOfText(buffer, 0)};
     ++state.topLine;
-    const std::size_t next = settleOffset(buffer, nextHit + 1);
+    const std::size_t next = settleOffset(buffer, end);
     return {next, atEndOfText(buffer, next)};
 }
 
