@@ -38,6 +38,56 @@ std::size_t textLimit(const ViewBuffer &buffer) {
     return buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
 }
 
+// The line feeds in 1,024 bytes, 16 at a time.
+std::uint32_t countLineFeeds(std::span<const std::uint8_t> part) {
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    constexpr std::size_t Width = sizeof(Lanes);
+    static_assert(1024 / Width <= 255, "a lane counts at most 255");
+    Lanes lineFeeds;
+    std::memset(&lineFeeds, LineFeed, Width);
+    Lanes sums{};
+    for (std::size_t at = 0; at + Width <= part.size(); at += Width) {
+        Lanes lanes;
+        std::memcpy(&lanes, part.subspan(at, Width).data(), Width);
+        sums -= reinterpret_cast<Lanes>(lanes == lineFeeds); // a match is all ones: -1
+    }
+    std::uint32_t total = 0;
+    for (std::size_t lane = 0; lane < Width; ++lane)
+        total += sums[lane];
+    return total;
+}
+
+// The line feeds the count takes in one block's data, [0, end): searched for from the
+// block's start, each within 2,047 bytes of the line before, the count of the block
+// stopping at the first window without one. While every stretch of 1,024 bytes holds a
+// line feed no window can be empty, so such stretches are counted in bulk; from the
+// first stretch without one, and in the tail, the windows are searched one by one.
+std::uint32_t countBlockLines(std::span<const std::uint8_t> data, std::size_t end) {
+    constexpr std::size_t Stretch = 1024;
+    static_assert(2 * Stretch - 1 <= PlainWindow);
+    std::uint32_t count = 0;
+    std::size_t stretch = 0;
+    while (end - stretch >= Stretch) {
+        const std::uint32_t found = countLineFeeds(data.subspan(stretch, Stretch));
+        if (found == 0)
+            break;
+        count += found;
+        stretch += Stretch;
+    }
+    // The search goes on from the start of the line after the last line feed counted.
+    std::size_t pos = stretch;
+    while (pos > 0 && data[pos - 1] != LineFeed)
+        --pos;
+    while (pos < end) {
+        const std::size_t hit = findForward(data, pos, std::min(PlainWindow, end - pos));
+        if (hit == NoLineFeed)
+            break;
+        ++count;
+        pos = hit + 1;
+    }
+    return count;
+}
+
 } // namespace
 
 std::size_t settleOffset(ViewBuffer &buffer, std::size_t offset) {
@@ -61,16 +111,7 @@ void countLines(ViewBuffer &buffer, LineState &state) {
     buffer.rewindBuffer();
     std::uint32_t count = 0;
     while (true) {
-        const auto data = buffer.bytes();
-        const std::size_t end = buffer.dataEnd();
-        std::size_t pos = 0;
-        while (pos < end) {
-            const std::size_t hit = findForward(data, pos, std::min(PlainWindow, end - pos));
-            if (hit == NoLineFeed)
-                break;
-            ++count;
-            pos = hit + 1;
-        }
+        count += countBlockLines(buffer.bytes(), buffer.dataEnd());
         // An ending signal is not kept waiting for the rest of a large file.
         if (buffer.isLastBlock() || console::backend().endPending() || !buffer.readNextBlock())
             break;
