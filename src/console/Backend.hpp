@@ -27,6 +27,9 @@ public:
     // Give the terminal to a launched program and take it back afterwards.
     virtual void suspend() = 0;
     virtual void resume() = 0;
+    // A signal that ends Korvex has arrived and waits for the next key wait or screen
+    // update; a long scan looks at it and stops early so that the end is not delayed.
+    virtual bool endPending() const { return false; }
 };
 
 void installBackend(std::unique_ptr<Backend> backend);

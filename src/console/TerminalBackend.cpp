@@ -329,6 +329,7 @@ public:
     void bell() override;
     void suspend() override;
     void resume() override;
+    bool endPending() const override { return EndSignal != 0; }
 
 private:
     std::optional<InputUnit> following() override;

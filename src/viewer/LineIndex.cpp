@@ -2,6 +2,8 @@
 // bounded by their window and by the block's data.
 #include "viewer/LineIndex.hpp"
 
+#include "console/Backend.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +32,62 @@ std::size_t findBackward(std::span<const std::uint8_t> data, std::size_t from, s
     return NoLineFeed;
 }
 
+// Where the bytes a line may take end in the block now in the buffer: its data, and in
+// the last block its text.
+std::size_t textLimit(const ViewBuffer &buffer) {
+    return buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
+}
+
+// The line feeds in 1,024 bytes, 16 at a time.
+std::uint32_t countLineFeeds(std::span<const std::uint8_t> part) {
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    constexpr std::size_t Width = sizeof(Lanes);
+    static_assert(1024 / Width <= 255, "a lane counts at most 255");
+    Lanes lineFeeds;
+    std::memset(&lineFeeds, LineFeed, Width);
+    Lanes sums{};
+    for (std::size_t at = 0; at + Width <= part.size(); at += Width) {
+        Lanes lanes;
+        std::memcpy(&lanes, part.subspan(at, Width).data(), Width);
+        sums -= reinterpret_cast<Lanes>(lanes == lineFeeds); // a match is all ones: -1
+    }
+    std::uint32_t total = 0;
+    for (std::size_t lane = 0; lane < Width; ++lane)
+        total += sums[lane];
+    return total;
+}
+
+// The line feeds the count takes in one block's data, [0, end): searched for from the
+// block's start, each within 2,047 bytes of the line before, the count of the block
+// stopping at the first window without one. While every stretch of 1,024 bytes holds a
+// line feed no window can be empty, so such stretches are counted in bulk; from the
+// first stretch without one, and in the tail, the windows are searched one by one.
+std::uint32_t countBlockLines(std::span<const std::uint8_t> data, std::size_t end) {
+    constexpr std::size_t Stretch = 1024;
+    static_assert(2 * Stretch - 1 <= PlainWindow);
+    std::uint32_t count = 0;
+    std::size_t stretch = 0;
+    while (end - stretch >= Stretch) {
+        const std::uint32_t found = countLineFeeds(data.subspan(stretch, Stretch));
+        if (found == 0)
+            break;
+        count += found;
+        stretch += Stretch;
+    }
+    // The search goes on from the start of the line after the last line feed counted.
+    std::size_t pos = stretch;
+    while (pos > 0 && data[pos - 1] != LineFeed)
+        --pos;
+    while (pos < end) {
+        const std::size_t hit = findForward(data, pos, std::min(PlainWindow, end - pos));
+        if (hit == NoLineFeed)
+            break;
+        ++count;
+        pos = hit + 1;
+    }
+    return count;
+}
+
 } // namespace
 
 std::size_t settleOffset(ViewBuffer &buffer, std::size_t offset) {
@@ -53,17 +111,9 @@ void countLines(ViewBuffer &buffer, LineState &state) {
     buffer.rewindBuffer();
     std::uint32_t count = 0;
     while (true) {
-        const auto data = buffer.bytes();
-        const std::size_t end = buffer.dataEnd();
-        std::size_t pos = 0;
-        while (pos < end) {
-            const std::size_t hit = findForward(data, pos, std::min(PlainWindow, end - pos));
-            if (hit == NoLineFeed)
-                break;
-            ++count;
-            pos = hit + 1;
-        }
-        if (buffer.isLastBlock() || !buffer.readNextBlock())
+        count += countBlockLines(buffer.bytes(), buffer.dataEnd());
+        // An ending signal is not kept waiting for the rest of a large file.
+        if (buffer.isLastBlock() || console::backend().endPending() || !buffer.readNextBlock())
             break;
     }
     state.totalLines = count + 1;
@@ -71,31 +121,50 @@ void countLines(ViewBuffer &buffer, LineState &state) {
     state.topLine = state.endTopLine;
 }
 
-NextLine nextLine(ViewBuffer &buffer, LineState &state, std::size_t offset) {
-    offset = settleOffset(buffer, offset);
-    const std::size_t end = buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
+LineReach lineReach(const ViewBuffer &buffer, std::size_t offset) {
+    const std::size_t end = textLimit(buffer);
     if (offset >= end)
-        return {offset, true};
+        return {end, LineEnd::BlockEnd};
     const std::size_t window = std::min(PlainWindow, end - offset);
     const std::size_t hit = findForward(buffer.bytes(), offset, window);
-    if (hit != NoLineFeed) {
+    if (hit != NoLineFeed)
+        return {hit + 1, LineEnd::AfterLineFeed};
+    if (window == PlainWindow)
+        return {offset + window, LineEnd::Window};
+    return {end, LineEnd::BlockEnd};
+}
+
+std::size_t runOnEnd(const ViewBuffer &buffer) {
+    const std::size_t hit =
+        findForward(buffer.bytes(), 0, std::min(PlainWindow, textLimit(buffer)));
+    return hit == NoLineFeed ? 0 : hit + 1;
+}
+
+NextLine nextLine(ViewBuffer &buffer, LineState &state, std::size_t offset) {
+    offset = settleOffset(buffer, offset);
+    const LineReach reach = lineReach(buffer, offset);
+    switch (reach.kind) {
+    case LineEnd::AfterLineFeed: {
         ++state.topLine;
-        const std::size_t next = settleOffset(buffer, hit + 1);
+        const std::size_t next = settleOffset(buffer, reach.end);
         return {next, atEndOfText(buffer, next)};
     }
-    if (window == PlainWindow) {
+    case LineEnd::Window:
         // A line longer than the window: step into it.
         ++state.topLine;
-        return {offset + window, false};
+        return {reach.end, false};
+    case LineEnd::BlockEnd:
+        break;
     }
+    if (offset >= reach.end)
+        return {offset, true};
     if (buffer.isLastBlock() || !buffer.readNextBlock())
-        return {end, true};
-    const std::size_t nextEnd = buffer.isLastBlock() ? buffer.textEnd() : buffer.dataEnd();
-    const std::size_t nextHit = findForward(buffer.bytes(), 0, std::min(PlainWindow, nextEnd));
-    if (nextHit == NoLineFeed)
+        return {reach.end, true};
+    const std::size_t end = runOnEnd(buffer);
+    if (end == 0)
         return {0, atEndOfText(buffer, 0)};
     ++state.topLine;
-    const std::size_t next = settleOffset(buffer, nextHit + 1);
+    const std::size_t next = settleOffset(buffer, end);
     return {next, atEndOfText(buffer, next)};
 }
 

@@ -44,6 +44,25 @@ struct BackLines {
 BackLines backLines(ViewBuffer &buffer, LineState &state, std::size_t offset, std::uint32_t count,
                     ScanWindow window);
 
+// How far the line that starts at `offset` reaches in the block now in the buffer, by
+// the rule nextLine steps by. Lines longer than the window are taken in pieces of the
+// window's length, so no scan, draw or move reads further than that for one line.
+enum class LineEnd {
+    AfterLineFeed, // `end` is just past the line feed
+    Window,        // no line feed within the window: the line is cut at its end
+    BlockEnd,      // the block's data ends first: the line runs on into the next block (in the
+                   // last block, the text ends there)
+};
+struct LineReach {
+    std::size_t end = 0;
+    LineEnd kind = LineEnd::AfterLineFeed;
+};
+LineReach lineReach(const ViewBuffer &buffer, std::size_t offset);
+// In the block just read for a line that ran on into it: the end of that line, just past
+// a line feed within the block's first 2,047 bytes, else 0 (the line ends at the block's
+// start).
+std::size_t runOnEnd(const ViewBuffer &buffer);
+
 // Moves an offset at the very end of a block's data to the start of the next block.
 std::size_t settleOffset(ViewBuffer &buffer, std::size_t offset);
 // The end of the text: the last block, at its text end or at its end mark.

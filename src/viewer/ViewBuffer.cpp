@@ -2,10 +2,31 @@
 // the previous and any remembered block are read the same way.
 #include "viewer/ViewBuffer.hpp"
 
-#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace viewer {
+
+namespace {
+
+constexpr std::uint8_t HighLineFeed = 138;
+
+// Byte 138 becomes a line feed. Text rarely holds it, so the block is searched in bulk
+// rather than tested byte by byte.
+void replaceHighLineFeeds(std::span<std::uint8_t> block) {
+    std::size_t from = 0;
+    while (from < block.size()) {
+        const void *hit = std::memchr(&block[from], HighLineFeed, block.size() - from);
+        if (hit == nullptr)
+            return;
+        const auto at =
+            static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - block.data());
+        block[at] = LineFeed;
+        from = at + 1;
+    }
+}
+
+} // namespace
 
 ViewBuffer::ViewBuffer(BlockSource &source, std::span<std::uint8_t> storage, std::size_t blockSize,
                        std::uint64_t fileSize)
@@ -54,8 +75,7 @@ bool ViewBuffer::readBlock(std::uint32_t n) {
     }
     blockNumber_ = n;
     dataEnd_ = textEnd_ = scanLimit_ = count;
-    std::replace(storage_.begin(), storage_.begin() + static_cast<std::ptrdiff_t>(count),
-                 std::uint8_t{138}, LineFeed);
+    replaceHighLineFeeds(storage_.first(count));
     if (n == blockCount_)
         closeLastBlock(count);
     return true;

@@ -5,6 +5,7 @@
 // Hooks.lineHolds, which leaves the buffer on the block it found.
 #include "viewer/Viewer.hpp"
 
+#include "console/Backend.hpp"
 #include "console/Colours.hpp"
 #include "console/FieldEditor.hpp"
 #include "console/KeyCode.hpp"
@@ -18,12 +19,14 @@
 #include "platform/Process.hpp"
 #include "viewer/FileLoader.hpp"
 #include "viewer/LineIndex.hpp"
+#include "viewer/LineReader.hpp"
 #include "viewer/ViewBuffer.hpp"
 #include "viewer/ViewerHooks.hpp"
 #include "viewer/ViewerState.hpp"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace viewer {
@@ -212,18 +215,19 @@ std::uint8_t ViewerScreen::lineAttribute(std::size_t offset,
 
 ViewerScreen::DrawnLine ViewerScreen::drawLine(std::size_t offset, int row, std::uint8_t attr) {
     const bool wrap = console::WrapLines;
+    LineReader reader(buffer_, offset, keepHighBit_ ? HighBit::Keep : HighBit::Strip);
     std::uint32_t logical = 0; // columns from the line's first character, shown or not
     int painted = 0;           // columns painted on the current row
     int currentRow = row;
-    bool cut = false; // past 80 columns without wrapping: the rest is skipped
+    bool cut = false; // nothing more of the line can be shown: the rest is skipped
     auto emit = [&](std::uint8_t glyph) {
-        if (cut)
-            return;
         if (logical++ < columnOffset_)
             return;
         if (painted == console::ScreenColumns) {
-            if (!wrap) {
+            if (!wrap || currentRow + 1 >= console::ScreenRows) {
                 cut = true;
+                if (wrap)
+                    ++currentRow;
                 return;
             }
             ++currentRow;
@@ -233,25 +237,21 @@ ViewerScreen::DrawnLine ViewerScreen::drawLine(std::size_t offset, int row, std:
         ++painted;
     };
     // In the wrapped view, a word that will not fit the rest of the row starts the next.
-    auto wrapWord = [&](std::size_t from) {
-        const int left = console::ScreenColumns - painted;
-        const auto data = buffer_.bytes();
-        for (std::size_t i = from; i < data.size() && i < from + static_cast<std::size_t>(left);
-             ++i) {
-            const std::uint8_t b = data[i];
-            if (b == ' ' || b == 13 || b == LineFeed || b == EndMark)
-                return;
-        }
-        if (from + static_cast<std::size_t>(left) > data.size())
-            return; // the rest lies in the next block: let it run
+    auto wrapWord = [&]() {
+        if (reader.breaksWithin(console::ScreenColumns - painted))
+            return;
         while (painted < console::ScreenColumns && currentRow < console::ScreenRows)
             paintCell(currentRow, painted++, ' ', attr);
     };
-    while (true) {
-        offset = settleOffset(buffer_, offset);
-        if (atEndOfText(buffer_, offset) || offset >= buffer_.scanLimit())
+    while (!cut) {
+        const std::optional<ShownCharacter> shown = reader.next();
+        if (!shown)
             break;
-        std::uint8_t b = buffer_.bytes()[offset++];
+        if (shown->sequence) {
+            emit(shown->byte);
+            continue;
+        }
+        std::uint8_t b = shown->byte;
         if (b == '\t') {
             do
                 emit(' ');
@@ -266,9 +266,11 @@ ViewerScreen::DrawnLine ViewerScreen::drawLine(std::size_t offset, int row, std:
             break;
         emit(b);
         if (wrap && b == ' ' && logical > columnOffset_)
-            wrapWord(offset);
+            wrapWord();
     }
-    return {offset, currentRow - row + 1};
+    if (cut)
+        reader.skipRest();
+    return {reader.offset(), currentRow - row + 1};
 }
 
 void ViewerScreen::drawPage() {
@@ -368,6 +370,9 @@ void ViewerScreen::search(SearchStart start) {
     }
     const console::ViewerColourSet colours = console::deriveViewerColours();
     while (true) {
+        // An ending signal is not kept waiting for the rest of a large file.
+        if (console::backend().endPending())
+            return;
         offset = settleOffset(buffer_, offset);
         if (atEndOfText(buffer_, offset)) {
             goEnd();

@@ -54,6 +54,31 @@ TEST_P(BothSizes, CountsLinesWithAndWithoutFinalLineFeed) {
     }
 }
 
+TEST(LineCount, ALineAsLongAsTheWindowEndsTheCountOfItsBlock) {
+    // A line of 2,046 bytes and its line feed lies within the window; one of 2,047 does
+    // not, so the count of the block stops before it. The line before it ends at
+    // several places about the 1,024-byte stretches the count takes in bulk.
+    for (const std::size_t before : {1, 2, 500, 1023, 1024, 1025, 2000, 2047}) {
+        for (const std::size_t length : {2046, 2047}) {
+            std::string text = std::string(before - 1, 'p') + "\n";
+            text += std::string(length, 'x') + "\n";
+            for (int i = 0; i < 100; ++i)
+                text += "tail\n";
+            OpenFile f(text, 8192);
+            viewer::countLines(f.buffer, f.lines);
+            EXPECT_EQ(f.lines.totalLines, length == 2046 ? 103u : 2u)
+                << before << " bytes before a line of " << length;
+        }
+    }
+    // In a later block the count goes on from the block's start.
+    std::string text = numberedLines(20) + std::string(3000, 'x') + "\n" + numberedLines(30);
+    const std::size_t firstBlock = text.size();
+    text += std::string(8192 - firstBlock - 1, 'y') + "\n" + numberedLines(50);
+    OpenFile f(text, 8192);
+    viewer::countLines(f.buffer, f.lines);
+    EXPECT_EQ(f.lines.totalLines, 20u + 50 + 1);
+}
+
 TEST_P(BothSizes, BlockMovesStopAtBothEnds) {
     const std::size_t size = GetParam();
     std::string text(size * 2 + 100, 'a');
