@@ -120,6 +120,14 @@ struct SnapshotCache {
     // The filesystem of the directory read last: a directory on the same device is not
     // asked about its mount again.
     std::optional<MountFacts> lastMount;
+    // The last confirmDirectory's answer, for the read of that directory that follows.
+    struct Confirmed {
+        std::string hostDirectory;
+        struct stat info {};
+        std::uint64_t generation = 0;
+        std::int64_t takenAtMilliseconds = 0;
+    };
+    std::optional<Confirmed> confirmed;
 };
 
 SnapshotCache &snapshotCache() {
@@ -476,11 +484,18 @@ void touch(SnapshotCache &cache, CachedDirectory &used) {
 } // namespace
 
 Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) {
+    SnapshotCache &cache = snapshotCache();
     struct stat info {};
-    if (fstat(dirFd, &info) != 0) {
+    // A stat of the path taken before the directory was opened may stand for the
+    // descriptor's: its time is never later than the entries read, so a change it did not
+    // see shows as a different time on the next check.
+    if (cache.confirmed && cache.confirmed->hostDirectory == hostDirectory &&
+        factsStillServe(cache.confirmed->generation, cache.confirmed->takenAtMilliseconds)) {
+        info = cache.confirmed->info;
+    } else if (fstat(dirFd, &info) != 0) {
         return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
     }
-    SnapshotCache &cache = snapshotCache();
+    cache.confirmed.reset();
     CachedDirectory &cached = cache.directories[hostKey(hostDirectory)];
     if (!cached.snapshot || !SnapshotBuilder::isFresh(*cached.snapshot, info)) {
         if (!cached.vanished) {
@@ -557,6 +572,27 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory, Freshness f
     auto result = snapshotAt(fd, hostDirectory);
     close(fd);
     return result;
+}
+
+Status confirmDirectory(const std::string &hostDirectory) {
+    SnapshotCache &cache = snapshotCache();
+    cache.confirmed.reset();
+    struct stat info {};
+    if (stat(hostDirectory.c_str(), &info) != 0) {
+        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return DosError::PathNotFound;
+    }
+    if (auto found = cache.directories.find(hostKey(hostDirectory));
+        found != cache.directories.end() && found->second.snapshot &&
+        SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
+        found->second.markChecked();
+        return Status::success();
+    }
+    cache.confirmed =
+        SnapshotCache::Confirmed{hostDirectory, info, factsGeneration(), coarseMilliseconds()};
+    return Status::success();
 }
 
 InstallOutcome installListing(PreparedListing &&listing) {

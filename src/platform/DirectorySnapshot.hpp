@@ -123,6 +123,10 @@ SnapshotPointer recentSnapshot(const std::string &hostDirectory);
 // stale one an open.
 Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory,
                                    Freshness freshness = Freshness::Checked);
+// Asks the host whether the directory is there now: 3 when it is missing or is not a
+// directory. A snapshot of it that this answer shows current is found current again, and
+// a snapshot read next by the same path takes its identity from this answer.
+Status confirmDirectory(const std::string &hostDirectory);
 // Korvex changed the directory: the next use reads it again.
 void invalidateSnapshot(const std::string &hostDirectory);
 // Korvex is about to create a host name: a vanished file's reservation of its 8.3 name
