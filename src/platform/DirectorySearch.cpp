@@ -86,8 +86,9 @@ std::uint8_t reportedAttribute(std::string_view hostName) {
 struct DirectorySearch::State {
     SnapshotPointer snapshot;
     std::string hostDirectory;
-    int dirFd = -1;
+    HandlePointer handle;
     std::size_t next = 0;
+    std::size_t end = 0;     // one past the last index the pattern can match
     std::size_t current = 0; // the index of entry() in the snapshot
     WildcardPattern pattern;
     std::uint8_t mask = 0;
@@ -96,20 +97,21 @@ struct DirectorySearch::State {
     bool directoryOpened = false; // opened once at most: a closed one stays closed
     FoundEntry entry;
 
-    ~State() { closeDirectory(); }
-    void closeDirectory() {
-        if (dirFd >= 0) {
-            close(dirFd);
-            dirFd = -1;
-        }
-    }
-    // A search that took a recent snapshot opens its directory only for a stat.
+    void closeDirectory() { handle.reset(); }
+    // A search that took a recent snapshot uses the handle it was read from, while that
+    // is held, and otherwise opens its directory for the first stat.
     int directory() {
-        if (dirFd < 0 && !directoryOpened) {
+        if (!handle && !directoryOpened) {
             directoryOpened = true;
-            dirFd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            handle = heldHandle(*snapshot);
+            if (!handle) {
+                if (auto opened = openDirectoryHandle(hostDirectory)) {
+                    handle = std::move(*opened);
+                    holdHandle(snapshot, handle);
+                }
+            }
         }
-        return dirFd;
+        return handle ? handle->fd() : -1;
     }
     EntryPlace place() {
         EntryPlace p;
@@ -139,7 +141,7 @@ Status DirectorySearch::State::advance() {
     }
     const DirectorySnapshot &s = *snapshot;
     std::optional<EntryPlace> where;
-    while (next < s.size()) {
+    while (next < end) {
         const std::size_t index = next++;
         const SnapshotEntry &candidate = s.entry(index);
         if (!matchesWildcard(pattern, candidate.name)) {
@@ -230,12 +232,13 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
     // passes) is not opened again unless an entry needs a stat.
     s.snapshot = recentSnapshot(s.hostDirectory);
     if (!s.snapshot) {
-        s.dirFd = open(s.hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (s.dirFd < 0) {
-            return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+        auto opened = openDirectoryHandle(s.hostDirectory);
+        if (!opened) {
+            return opened.error();
         }
+        s.handle = std::move(*opened);
         s.directoryOpened = true;
-        auto snapshot = snapshotAt(s.dirFd, s.hostDirectory);
+        auto snapshot = snapshotAt(s.handle, s.hostDirectory);
         if (!snapshot) {
             s.closeDirectory();
             return snapshot.error();
@@ -243,6 +246,16 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
         s.snapshot = std::move(*snapshot);
     }
     s.pattern = compileWildcard(name);
+    s.end = s.snapshot->size();
+    // A name without wildcards matches one 8.3 name at most: the name table finds it
+    // (a sorted listing looks up each of its names again, in directories of any size).
+    if (!hasWildcard(name)) {
+        if (const auto key = shortNameKey(name)) {
+            const auto index = s.snapshot->findShortName(*key);
+            s.next = index.value_or(0);
+            s.end = index ? *index + 1 : 0;
+        }
+    }
     s.mask = mask;
     s.detail = detail;
     const Status status = s.advance();

@@ -128,6 +128,9 @@ struct SnapshotCache {
         std::int64_t takenAtMilliseconds = 0;
     };
     std::optional<Confirmed> confirmed;
+    // The directory read or opened last, held open with its snapshot.
+    std::weak_ptr<const DirectorySnapshot> heldFor;
+    HandlePointer held;
 };
 
 SnapshotCache &snapshotCache() {
@@ -483,14 +486,52 @@ void touch(SnapshotCache &cache, CachedDirectory &used) {
 
 } // namespace
 
-Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) {
+DirectoryHandle::~DirectoryHandle() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+Result<HandlePointer> openDirectoryHandle(const std::string &hostDirectory) {
+    const int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+    }
+    return HandlePointer(std::make_shared<const DirectoryHandle>(fd));
+}
+
+HandlePointer heldHandle(const DirectorySnapshot &snapshot) {
+    const SnapshotCache &cache = snapshotCache();
+    return cache.heldFor.lock().get() == &snapshot ? cache.held : nullptr;
+}
+
+void holdHandle(const SnapshotPointer &snapshot, HandlePointer handle) {
+    SnapshotCache &cache = snapshotCache();
+    cache.heldFor = snapshot;
+    cache.held = std::move(handle);
+}
+
+void releaseHeldHandle() {
+    SnapshotCache &cache = snapshotCache();
+    cache.heldFor.reset();
+    cache.held.reset();
+}
+
+namespace {
+
+// snapshotAt, with the stat of the directory's path when one was taken just before it
+// was opened: that stat may stand for the descriptor's, as its time is never later than
+// the entries read, so a change it did not see shows as a different time on the next
+// check.
+Result<SnapshotPointer> snapshotWith(const HandlePointer &handle, const std::string &hostDirectory,
+                                     const struct stat *pathInfo) {
+    const int dirFd = handle->fd();
     SnapshotCache &cache = snapshotCache();
     struct stat info {};
-    // A stat of the path taken before the directory was opened may stand for the
-    // descriptor's: its time is never later than the entries read, so a change it did not
-    // see shows as a different time on the next check.
-    if (cache.confirmed && cache.confirmed->hostDirectory == hostDirectory &&
-        factsStillServe(cache.confirmed->generation, cache.confirmed->takenAtMilliseconds)) {
+    if (pathInfo != nullptr) {
+        info = *pathInfo;
+    } else if (cache.confirmed && cache.confirmed->hostDirectory == hostDirectory &&
+               factsStillServe(cache.confirmed->generation, cache.confirmed->takenAtMilliseconds)) {
         info = cache.confirmed->info;
     } else if (fstat(dirFd, &info) != 0) {
         return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
@@ -518,7 +559,15 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) 
     }
     cached.markChecked();
     touch(cache, cached);
+    cache.heldFor = cached.snapshot;
+    cache.held = handle;
     return SnapshotPointer(cached.snapshot);
+}
+
+} // namespace
+
+Result<SnapshotPointer> snapshotAt(const HandlePointer &handle, const std::string &hostDirectory) {
+    return snapshotWith(handle, hostDirectory, nullptr);
 }
 
 SnapshotPointer recentSnapshot(const std::string &hostDirectory) {
@@ -565,13 +614,11 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory, Freshness f
         touch(cache, found->second);
         return SnapshotPointer(found->second.snapshot);
     }
-    const int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+    auto handle = openDirectoryHandle(hostDirectory);
+    if (!handle) {
+        return handle.error();
     }
-    auto result = snapshotAt(fd, hostDirectory);
-    close(fd);
-    return result;
+    return snapshotWith(*handle, hostDirectory, &info);
 }
 
 Status confirmDirectory(const std::string &hostDirectory) {
@@ -639,6 +686,7 @@ InstallOutcome installListing(PreparedListing &&listing) {
 
 void dropReadAhead() {
     forgetHostFacts();
+    releaseHeldHandle();
 }
 
 void invalidateSnapshot(const std::string &hostDirectory) {

@@ -113,9 +113,35 @@ using SnapshotPointer = std::shared_ptr<const DirectorySnapshot>;
 // checked.
 enum class Freshness { Checked, Recent };
 
-// The snapshot of the directory open as dirFd, whose host path is hostDirectory. dirFd
-// is freshly opened: a re-read takes the entries from the descriptor itself.
-Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory);
+// A directory held open, so that its entries are stat'ed and its files opened by their
+// names alone. Shared: whoever still uses it keeps it open.
+class DirectoryHandle {
+public:
+    explicit DirectoryHandle(int fd) : fd_(fd) {}
+    ~DirectoryHandle();
+    DirectoryHandle(const DirectoryHandle &) = delete;
+    DirectoryHandle &operator=(const DirectoryHandle &) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+using HandlePointer = std::shared_ptr<const DirectoryHandle>;
+
+// Opens a host directory; the DOS code of the failure when it cannot.
+Result<HandlePointer> openDirectoryHandle(const std::string &hostDirectory);
+
+// The snapshot of the directory open as `handle`, whose host path is hostDirectory. The
+// handle is freshly opened: a re-read takes the entries from the descriptor itself, and
+// the handle is then held with the snapshot (see heldHandle).
+Result<SnapshotPointer> snapshotAt(const HandlePointer &handle, const std::string &hostDirectory);
+// The handle of the snapshot's directory, while that is the directory read (or opened)
+// last; null otherwise. Each directory a walk enters is thus opened once.
+HandlePointer heldHandle(const DirectorySnapshot &snapshot);
+// Offers a handle opened on the snapshot's directory to the searches that follow.
+void holdHandle(const SnapshotPointer &snapshot, HandlePointer handle);
+// Korvex no longer holds a directory open (a launched program may want to unmount it).
+void releaseHeldHandle();
 // The directory's snapshot if it was found current within the facts window (as
 // Freshness::Recent would take it), else null; asks nothing of the host.
 SnapshotPointer recentSnapshot(const std::string &hostDirectory);
