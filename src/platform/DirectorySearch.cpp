@@ -75,10 +75,12 @@ std::optional<HostFacts> factsFor(const DirectorySnapshot &snapshot, std::size_t
     return facts;
 }
 
-// What the directory's own report tells of a regular file without a stat.
-std::uint8_t reportedAttribute(std::string_view hostName) {
-    return static_cast<std::uint8_t>(Attribute::Archive |
-                                     (hostName.front() == '.' ? Attribute::Hidden : 0));
+// What the directory's own report tells of a regular file or a plain directory without
+// a stat.
+std::uint8_t reportedAttribute(std::string_view hostName, EntryKind kind) {
+    const std::uint8_t kindBit =
+        kind == EntryKind::Directory ? Attribute::Directory : Attribute::Archive;
+    return static_cast<std::uint8_t>(kindBit | (hostName.front() == '.' ? Attribute::Hidden : 0));
 }
 
 } // namespace
@@ -94,6 +96,8 @@ struct DirectorySearch::State {
     std::uint8_t mask = 0;
     EntryDetail detail = EntryDetail::Full;
     bool pending = false;
+    // No mount point lies in the directory: a subdirectory is what the listing reports.
+    bool plainSubdirectories = false;
     bool directoryOpened = false; // opened once at most: a closed one stays closed
     FoundEntry entry;
 
@@ -153,7 +157,9 @@ Status DirectorySearch::State::advance() {
         if (!kindMayPass(candidate.kind, mask)) {
             continue;
         }
-        if (detail == EntryDetail::NameAndKind && candidate.kind == EntryKind::Regular) {
+        if (detail == EntryDetail::NameAndKind &&
+            (candidate.kind == EntryKind::Regular ||
+             (candidate.kind == EntryKind::Directory && plainSubdirectories))) {
             if (const auto cached = cachedFactsFor(s, index)) {
                 if (!*cached || !passesMask((*cached)->attribute, mask)) {
                     continue;
@@ -162,7 +168,7 @@ Status DirectorySearch::State::advance() {
                 return Status::success();
             }
             HostFacts reported;
-            reported.attribute = reportedAttribute(s.hostName(index));
+            reported.attribute = reportedAttribute(s.hostName(index), candidate.kind);
             if (!passesMask(reported.attribute, mask)) {
                 continue;
             }
@@ -258,6 +264,9 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
     }
     s.mask = mask;
     s.detail = detail;
+    s.plainSubdirectories = detail == EntryDetail::NameAndKind &&
+                            (mask & Attribute::Directory) != 0 &&
+                            !holdsMountPoint(s.snapshot->device(), s.snapshot->inode());
     const Status status = s.advance();
     if (!status) {
         return DosError::FileNotFound;

@@ -153,6 +153,9 @@ public:
     static std::vector<LedgerEntry> ledgerOf(const DirectorySnapshot &s);
     static bool isFresh(const DirectorySnapshot &s, const struct stat &info);
     static bool isRacy(const DirectorySnapshot &s) { return s.racy_; }
+    static bool isSameDirectory(const DirectorySnapshot &s, const struct stat &info) {
+        return s.device_ == info.st_dev && s.inode_ == info.st_ino;
+    }
     static void markStale(DirectorySnapshot &s) { s.racy_ = true; }
 
 private:
@@ -570,7 +573,7 @@ Result<SnapshotPointer> snapshotAt(const HandlePointer &handle, const std::strin
     return snapshotWith(handle, hostDirectory, nullptr);
 }
 
-SnapshotPointer recentSnapshot(const std::string &hostDirectory) {
+SnapshotPointer recentSnapshot(const std::string &hostDirectory, JustChanged justChanged) {
     SnapshotCache &cache = snapshotCache();
     // A walk asks for the same directory for each file it opens there: the last answer
     // is kept by its path (the cache never drops a directory, so it stays valid).
@@ -585,9 +588,20 @@ SnapshotPointer recentSnapshot(const std::string &hostDirectory) {
         last = &found->second;
     }
     CachedDirectory &cached = *last;
-    if (!cached.snapshot || SnapshotBuilder::isRacy(*cached.snapshot) ||
+    if (!cached.snapshot ||
         !factsStillServe(cached.checkedGeneration, cached.checkedAtMilliseconds)) {
         return nullptr;
+    }
+    if (SnapshotBuilder::isRacy(*cached.snapshot)) {
+        if (justChanged == JustChanged::Refused) {
+            return nullptr;
+        }
+        // Still the directory that was read, not another moved to its path since.
+        struct stat info {};
+        if (stat(hostDirectory.c_str(), &info) != 0 ||
+            !SnapshotBuilder::isSameDirectory(*cached.snapshot, info)) {
+            return nullptr;
+        }
     }
     touch(cache, cached);
     return SnapshotPointer(cached.snapshot);

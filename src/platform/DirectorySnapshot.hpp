@@ -83,6 +83,7 @@ public:
 
     // Facts of the directory itself, taken when it was read.
     dev_t device() const { return device_; }
+    ino_t inode() const { return inode_; }
     bool readOnlyMount() const { return readOnlyMount_; }
 
 private:
@@ -142,9 +143,16 @@ HandlePointer heldHandle(const DirectorySnapshot &snapshot);
 void holdHandle(const SnapshotPointer &snapshot, HandlePointer handle);
 // Korvex no longer holds a directory open (a launched program may want to unmount it).
 void releaseHeldHandle();
+// Whether a snapshot of a directory that changed moments before it was read (and so may
+// have changed again since, unseen) serves. Accepted only for a caller that asks the host
+// about each entry it finds there (an open of a file found by its name), and never takes
+// a name it does not find for missing; the host is then asked (one stat) whether the
+// directory at that path is still the one read.
+enum class JustChanged { Refused, Accepted };
 // The directory's snapshot if it was found current within the facts window (as
 // Freshness::Recent would take it), else null; asks nothing of the host.
-SnapshotPointer recentSnapshot(const std::string &hostDirectory);
+SnapshotPointer recentSnapshot(const std::string &hostDirectory,
+                               JustChanged justChanged = JustChanged::Refused);
 // The same by host path: a fresh snapshot costs one stat (none while Recent serves), a
 // stale one an open.
 Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory,

@@ -247,12 +247,22 @@ Result<ReadTarget> resolveForReading(std::string_view dosPath) {
                           nullptr, 0};
     }
     const std::string &directory = currentHostPath(parsed.drive);
-    const auto snapshot = snapshotOf(directory, Freshness::Recent);
-    if (!snapshot) {
-        return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
-                                                          : snapshot.error();
+    // The open that follows asks the host whether the file is there: a directory that
+    // changed moments before the walk read it is not read again for each file found in
+    // it, only for a name it does not hold.
+    Result<SnapshotPointer> snapshot = recentSnapshot(directory, JustChanged::Accepted);
+    std::optional<std::size_t> index;
+    if (*snapshot) {
+        index = lookupComponent(**snapshot, parsed.components.back());
     }
-    const auto index = lookupComponent(**snapshot, parsed.components.back());
+    if (!index) {
+        snapshot = snapshotOf(directory, Freshness::Recent);
+        if (!snapshot) {
+            return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
+                                                              : snapshot.error();
+        }
+        index = lookupComponent(**snapshot, parsed.components.back());
+    }
     if (!index) {
         return DosError::FileNotFound;
     }
