@@ -7,6 +7,7 @@
 #include "platform/DirectorySearch.hpp"
 
 #include "platform/DirectorySnapshot.hpp"
+#include "platform/Drives.hpp"
 #include "platform/HostFacts.hpp"
 #include "platform/Names.hpp"
 #include "platform/PathResolution.hpp"
@@ -228,12 +229,16 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
     }
     // The directory searched is checked below, when it is opened; those on the way to it
     // serve while they were found current a moment ago.
-    auto resolved =
-        resolveDirectory(directory.empty() ? std::string_view(".") : directory, Freshness::Recent);
-    if (!resolved) {
-        return resolved.error();
+    if (directory == "." && isDriveMapped(currentDrive())) {
+        s.hostDirectory = currentHostPath(currentDrive()); // the walk's every search
+    } else {
+        auto resolved = resolveDirectory(directory.empty() ? std::string_view(".") : directory,
+                                         Freshness::Recent);
+        if (!resolved) {
+            return resolved.error();
+        }
+        s.hostDirectory = std::move(resolved->hostPath);
     }
-    s.hostDirectory = std::move(resolved->hostPath);
     // A directory found current a moment ago (the walk reads each directory in several
     // passes) is not opened again unless an entry needs a stat.
     s.snapshot = recentSnapshot(s.hostDirectory);

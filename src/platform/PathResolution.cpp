@@ -80,18 +80,19 @@ bool isDirectoryEntry(EntryKind kind, const std::string &hostPath) {
     return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view component,
-               Freshness freshness) {
+// One component down from `location`, whose host path `directory` is kept with it.
+Status descend(DriveNumber drive, DirectoryLocation &location, std::string &directory,
+               std::string_view component, Freshness freshness) {
     if (component == ".") {
         return Status::success();
     }
     if (component == "..") {
         if (!location.atRoot()) {
             location.pop();
+            directory = hostPathOf(drive, location);
         }
         return Status::success();
     }
-    const std::string directory = hostPathOf(drive, location);
     const auto snapshot = snapshotOf(directory, freshness);
     if (!snapshot) {
         return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
@@ -101,11 +102,15 @@ Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view 
     if (!index) {
         return DosError::PathNotFound;
     }
-    const std::string hostName((*snapshot)->hostName(*index));
-    if (!isDirectoryEntry((*snapshot)->entry(*index).kind, joinHostPath(directory, hostName))) {
+    std::string hostName((*snapshot)->hostName(*index));
+    const EntryKind kind = (*snapshot)->entry(*index).kind;
+    const ShortName dosName = (*snapshot)->entry(*index).name;
+    std::string below = joinHostPath(directory, hostName);
+    if (!isDirectoryEntry(kind, below)) {
         return DosError::PathNotFound;
     }
-    location.push(hostName, (*snapshot)->entry(*index).name);
+    location.push(std::move(hostName), dosName);
+    directory = std::move(below);
     return Status::success();
 }
 
@@ -172,13 +177,14 @@ Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath, Freshness f
     }
     ResolvedDirectory resolved{
         parsed.drive, parsed.absolute ? DirectoryLocation{} : currentLocation(parsed.drive), {}};
+    resolved.hostPath = parsed.absolute ? driveRoot(parsed.drive) : currentHostPath(parsed.drive);
     for (std::string_view component : parsed.components) {
-        if (const Status status = descend(parsed.drive, resolved.location, component, freshness);
+        if (const Status status =
+                descend(parsed.drive, resolved.location, resolved.hostPath, component, freshness);
             !status) {
             return status.error();
         }
     }
-    resolved.hostPath = hostPathOf(parsed.drive, resolved.location);
     return resolved;
 }
 
@@ -205,14 +211,16 @@ Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode,
     resolved.parent.drive = parsed.drive;
     resolved.parent.location =
         parsed.absolute ? DirectoryLocation{} : currentLocation(parsed.drive);
+    resolved.parent.hostPath =
+        parsed.absolute ? driveRoot(parsed.drive) : currentHostPath(parsed.drive);
     for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) {
         if (const Status status =
-                descend(parsed.drive, resolved.parent.location, parsed.components[i], freshness);
+                descend(parsed.drive, resolved.parent.location, resolved.parent.hostPath,
+                        parsed.components[i], freshness);
             !status) {
             return status.error();
         }
     }
-    resolved.parent.hostPath = hostPathOf(parsed.drive, resolved.parent.location);
     const auto snapshot = snapshotOf(resolved.parent.hostPath, freshness);
     if (!snapshot) {
         return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
