@@ -60,12 +60,15 @@ std::optional<std::optional<HostFacts>> cachedFactsFor(const DirectorySnapshot &
     return std::optional<HostFacts>{cached.facts};
 }
 
+// The facts of an entry: from the cache while they serve, else stat'ed where `place()`
+// says (the directory is opened only then).
+template <typename PlaceOf>
 std::optional<HostFacts> factsFor(const DirectorySnapshot &snapshot, std::size_t index,
-                                  const EntryPlace &place) {
+                                  PlaceOf place) {
     if (const auto cached = cachedFactsFor(snapshot, index)) {
         return *cached;
     }
-    const auto facts = factsAt(place, snapshot.hostNameText(index));
+    const auto facts = factsAt(place(), snapshot.hostNameText(index));
     CachedFacts &cached = snapshot.cachedFacts(index);
     cached.generation = factsGeneration();
     cached.takenAtMilliseconds = coarseMilliseconds();
@@ -177,10 +180,12 @@ Status DirectorySearch::State::advance() {
             pending = true;
             return Status::success();
         }
-        if (!where) {
-            where = place();
-        }
-        const auto facts = factsFor(s, index, *where);
+        const auto facts = factsFor(s, index, [&]() -> const EntryPlace & {
+            if (!where) {
+                where = place();
+            }
+            return *where;
+        });
         if (!facts || !passesMask(facts->attribute, mask)) {
             continue;
         }
@@ -300,7 +305,7 @@ Status DirectorySearch::completeEntry() {
         return Status::success();
     }
     State &s = *state_;
-    const auto facts = factsFor(*s.snapshot, s.current, s.place());
+    const auto facts = factsFor(*s.snapshot, s.current, [&s] { return s.place(); });
     if (!facts || !passesMask(facts->attribute, s.mask)) {
         return DosError::FileNotFound;
     }

@@ -99,6 +99,7 @@ struct CachedDirectory {
     std::unique_ptr<VanishedNames> vanished; // only once a name has vanished
     std::list<CachedDirectory *>::iterator recent;
     bool listed = false;
+    bool aheadOfWalk = false; // installed from a listing read ahead, not used since
     // When the snapshot was last found current (see Freshness).
     std::uint64_t checkedGeneration = 0;
     std::int64_t checkedAtMilliseconds = 0;
@@ -458,10 +459,13 @@ std::optional<std::size_t> DirectorySnapshot::findHostName(std::string_view name
 
 namespace {
 
+enum class Use { InPlace, Ahead };
+
 // Marks the directory as the most recently used one and lets go of the snapshots of
 // the least recently used directories beyond the kept number. A snapshot that a search
 // still holds is not let go (the walk's open levels).
-void touch(SnapshotCache &cache, CachedDirectory &used) {
+void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) {
+    used.aheadOfWalk = use == Use::Ahead;
     if (used.listed && cache.recent.front() == &used && cache.kept <= KeptSnapshots) {
         return; // already the most recent, and nothing to let go
     }
@@ -476,7 +480,10 @@ void touch(SnapshotCache &cache, CachedDirectory &used) {
          cache.kept > KeptSnapshots && it != cache.recent.begin();) {
         CachedDirectory &old = **it;
         const auto before = std::prev(it);
-        if (old.snapshot && old.snapshot.use_count() == 1) {
+        // A snapshot read ahead is kept until the walk came to it, while it serves.
+        const bool awaited =
+            old.aheadOfWalk && factsStillServe(old.checkedGeneration, old.checkedAtMilliseconds);
+        if (old.snapshot && old.snapshot.use_count() == 1 && !awaited) {
             old.ledger = SnapshotBuilder::ledgerOf(*old.snapshot);
             old.snapshot.reset();
             --cache.kept;
@@ -671,7 +678,7 @@ InstallOutcome installListing(PreparedListing &&listing) {
             cached.checkedGeneration = listing.generation;
             cached.checkedAtMilliseconds = listing.readAtMilliseconds;
         }
-        touch(cache, cached);
+        touch(cache, cached, Use::Ahead);
         return InstallOutcome::Installed;
     }
     if (cached.snapshot && checkedLater) {
@@ -694,7 +701,7 @@ InstallOutcome installListing(PreparedListing &&listing) {
     cached.ledger = {};
     cached.checkedGeneration = generation;
     cached.checkedAtMilliseconds = readAt;
-    touch(cache, cached);
+    touch(cache, cached, Use::Ahead);
     return InstallOutcome::Installed;
 }
 

@@ -11,8 +11,9 @@
 // names (the first twin in byte order wins), then aliases in byte order, re-hashed with
 // a salt while they collide.
 //
-// Whole snapshots are kept for the directories used most recently; a directory left
-// long ago keeps only a ledger of the names it gave (by a hash of each host name), which
+// Whole snapshots are kept for the directories used most recently (and for those read
+// ahead that the walk has not come to yet, while they serve); a directory left long ago
+// keeps only a ledger of the names it gave (by a hash of each host name), which
 // its next snapshot honours in the same way. Callers hold snapshots through shared
 // pointers, so a search continues over the snapshot it began with even when the
 // directory is re-read or let go meanwhile.

@@ -9,6 +9,7 @@
 #include "platform/Names.hpp"
 #include "platform/ReadAhead.hpp"
 
+#include <chrono>
 #include <map>
 #include <thread>
 #include <unistd.h>
@@ -96,6 +97,31 @@ TEST_F(ReadAhead, OnlyTheEntriesThatMayMatchAreStatedAhead) {
     const std::map<std::string, std::optional<std::uint64_t>> expected = {
         {"gone.txt", std::nullopt}, {"long file name.txt", 2}, {"plain.txt", 5}};
     EXPECT_EQ(sizes, expected);
+}
+
+TEST_F(ReadAhead, ListingsReadFarAheadKeepTheirFactsUntilTheWalkComesToThem) {
+    // More directories installed ahead than the cache keeps snapshots of the directories
+    // used last: the first of them must still serve its facts read ahead (a file's size
+    // changed since shows its size as read), not be read again.
+    constexpr int count = 200;
+    for (int i = 0; i < count; ++i) {
+        plantFile("D" + std::to_string(i) + "/X.TXT", "12345");
+        // Changed long ago: a listing of a directory changed just before is checked again.
+        std::filesystem::last_write_time(path("D" + std::to_string(i)),
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::hours(1));
+    }
+    dropReadAhead();
+    for (int i = 0; i < count; ++i) {
+        auto listing = readListing(makeListingRequest(
+            path("D" + std::to_string(i)).string(), compiled({"*.*"}), FactsWanted::MatchingFiles));
+        ASSERT_TRUE(listing);
+        ASSERT_EQ(installListing(std::move(*listing)), InstallOutcome::Installed);
+    }
+    std::filesystem::resize_file(path("D0/X.TXT"), 2);
+    DirectorySearch search;
+    ASSERT_TRUE(search.findFirst("C:\\D0\\X.TXT", SearchMask::Files));
+    EXPECT_EQ(search.entry().size, 5U);
 }
 
 TEST_F(ReadAhead, AReadingOlderThanADropOrALaterReadingIsRefused) {
