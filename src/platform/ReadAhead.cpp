@@ -122,6 +122,9 @@ bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry,
                     std::string_view hostName) {
     switch (entry.kind) {
     case EntryKind::Directory:
+        if (request.allDirectories) {
+            return true;
+        }
         if (request.facts != FactsWanted::MatchingAll) {
             return false;
         }
@@ -185,7 +188,8 @@ Result<PreparedListing> readListing(const ListingRequest &request) {
     Status status = fstat(dirFd, &info) == 0
                         ? readListingAt(dirFd, info, request.parentMount, listing)
                         : Status(dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay));
-    if (status && request.facts != FactsWanted::None && !request.patterns.empty()) {
+    if (status && ((request.facts != FactsWanted::None && !request.patterns.empty()) ||
+                   request.allDirectories)) {
         EntryPlace place;
         place.dirFd = dirFd;
         place.hostDirectory = &listing.hostDirectory;

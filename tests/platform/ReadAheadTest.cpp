@@ -97,6 +97,16 @@ TEST_F(ReadAhead, OnlyTheEntriesThatMayMatchAreStatedAhead) {
     const std::map<std::string, std::optional<std::uint64_t>> expected = {
         {"gone.txt", std::nullopt}, {"long file name.txt", 2}, {"plain.txt", 5}};
     EXPECT_EQ(sizes, expected);
+
+    // A walk that goes on below asks for every subdirectory, and for no file.
+    auto request = makeListingRequest(path("").string(), {}, FactsWanted::None);
+    request.allDirectories = true;
+    const auto directories = readListing(request);
+    ASSERT_TRUE(directories);
+    ASSERT_EQ(directories->facts.size(), 1U);
+    const SnapshotEntry &only = directories->entries[directories->facts[0].index];
+    EXPECT_EQ(directories->names.substr(only.nameOffset, only.nameLength), "sub.txt");
+    EXPECT_EQ(directories->facts[0].facts.attribute, Attribute::Directory);
 }
 
 TEST_F(ReadAhead, ListingsReadFarAheadKeepTheirFactsUntilTheWalkComesToThem) {
