@@ -4,6 +4,7 @@
 
 #include "platform/Drives.hpp"
 
+#include <span>
 #include <sys/stat.h>
 
 namespace platform {
@@ -178,7 +179,29 @@ Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath, Freshness f
     ResolvedDirectory resolved{
         parsed.drive, parsed.absolute ? DirectoryLocation{} : currentLocation(parsed.drive), {}};
     resolved.hostPath = parsed.absolute ? driveRoot(parsed.drive) : currentHostPath(parsed.drive);
-    for (std::string_view component : parsed.components) {
+    std::span<const std::string_view> rest(parsed.components);
+    if (parsed.absolute && freshness == Freshness::Recent) {
+        // The walk changes into each directory, and back, by its full path: the part that
+        // names the drive's current directory or one above it by the names it was given is
+        // taken as kept, not looked up again.
+        const DirectoryLocation &current = currentLocation(parsed.drive);
+        std::size_t kept = 0;
+        while (kept < rest.size() && kept < current.dosNames.size() &&
+               rest[kept] == current.dosNames[kept].view()) {
+            ++kept;
+        }
+        if (kept == current.dosNames.size()) {
+            resolved.location = current;
+            resolved.hostPath = currentHostPath(parsed.drive);
+        } else if (kept > 0) {
+            for (std::size_t i = 0; i < kept; ++i) {
+                resolved.location.push(current.hostNames[i], current.dosNames[i]);
+            }
+            resolved.hostPath = hostPathOf(parsed.drive, resolved.location);
+        }
+        rest = rest.subspan(kept);
+    }
+    for (std::string_view component : rest) {
         if (const Status status =
                 descend(parsed.drive, resolved.location, resolved.hostPath, component, freshness);
             !status) {
