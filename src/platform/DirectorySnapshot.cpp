@@ -1,25 +1,20 @@
-// Reading a directory into a snapshot and assigning its names. The name tables are open
-// addressing over entry indices (one allocation each), so a directory of 100,000
-// entries costs a sort and a few passes, not 100,000 small allocations.
+// Reading a directory into a snapshot (through ReadAhead's reading) and assigning its
+// names; the cache of snapshots, with the handle of the directory read last held open.
+// The name tables are open addressing over entry indices (one allocation each), so a
+// directory of 100,000 entries costs a sort and a few passes, not 100,000 small
+// allocations.
 #include "platform/DirectorySnapshot.hpp"
 
 #include "platform/DirectorySearch.hpp"
 #include "platform/ReadAhead.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <list>
-#include <numeric>
-#include <span>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <unordered_map>
 
