@@ -181,25 +181,25 @@ Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath, Freshness f
     resolved.hostPath = parsed.absolute ? driveRoot(parsed.drive) : currentHostPath(parsed.drive);
     std::span<const std::string_view> rest(parsed.components);
     if (parsed.absolute && freshness == Freshness::Recent) {
-        // The walk changes into each directory, and back, by its full path: the part that
-        // names the drive's current directory or one above it by the names it was given is
-        // taken as kept, not looked up again.
+        // The walk changes back to each parent by its full path: a path that names the
+        // drive's current directory or one above it by the names they were given is taken
+        // as kept, not looked up again. (A path below it is looked up from the root, which
+        // keeps the snapshots of the directories on the way among those used last.)
         const DirectoryLocation &current = currentLocation(parsed.drive);
         std::size_t kept = 0;
         while (kept < rest.size() && kept < current.dosNames.size() &&
                rest[kept] == current.dosNames[kept].view()) {
             ++kept;
         }
-        if (kept == current.dosNames.size()) {
-            resolved.location = current;
-            resolved.hostPath = currentHostPath(parsed.drive);
-        } else if (kept > 0) {
+        if (kept == rest.size()) {
             for (std::size_t i = 0; i < kept; ++i) {
                 resolved.location.push(current.hostNames[i], current.dosNames[i]);
             }
-            resolved.hostPath = hostPathOf(parsed.drive, resolved.location);
+            resolved.hostPath = kept == current.dosNames.size()
+                                    ? currentHostPath(parsed.drive)
+                                    : hostPathOf(parsed.drive, resolved.location);
+            rest = {};
         }
-        rest = rest.subspan(kept);
     }
     for (std::string_view component : rest) {
         if (const Status status =
