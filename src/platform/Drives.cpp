@@ -266,7 +266,7 @@ Result<std::string> currentDirectory(DriveNumber drive) {
     return dosFormOf(stateOf(drive).current);
 }
 
-Status changeDirectory(std::string_view dosPath) {
+Status changeDirectory(std::string_view dosPath, DirectoryCheck check) {
     // The names on the way may come from snapshots found current a moment ago (the walk
     // changes into each directory by its full path), but whether the directory is there
     // is asked of the host now: a directory removed a moment ago is never made current.
@@ -281,8 +281,10 @@ Status changeDirectory(std::string_view dosPath) {
     if (dosFormOf(resolved->location).size() > DirectoryPathLimit) {
         return DosError::PathNotFound;
     }
-    if (const Status there = confirmDirectory(resolved->hostPath); !there) {
-        return there.error();
+    if (check == DirectoryCheck::AskHost) {
+        if (const Status there = confirmDirectory(resolved->hostPath); !there) {
+            return there.error();
+        }
     }
     DriveState &state = stateOf(resolved->drive);
     state.current = std::move(resolved->location);
