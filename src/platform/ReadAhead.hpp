@@ -7,8 +7,8 @@
 // and aliases are assigned there, on that thread, by the same rules and with the same
 // ledger of names given before.
 //
-// Worker-safe: readListing only. Everything else here belongs to the thread that shows
-// the screen.
+// Worker-safe: readListing and readListingAt only. Everything else here belongs to the
+// thread that shows the screen.
 //
 // A listing is a reading made at one moment, trusted as a snapshot found current at that
 // moment is trusted: for a reader, within the facts window (HostFacts.hpp), and never
