@@ -3,7 +3,6 @@
 // by the walk itself are made by the same code.
 #include "platform/ReadAhead.hpp"
 
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
