@@ -7,6 +7,7 @@
 #include "platform/DirectorySearch.hpp"
 
 #include "platform/DirectorySnapshot.hpp"
+#include "platform/Drives.hpp"
 #include "platform/HostFacts.hpp"
 #include "platform/Names.hpp"
 #include "platform/PathResolution.hpp"
@@ -59,12 +60,15 @@ std::optional<std::optional<HostFacts>> cachedFactsFor(const DirectorySnapshot &
     return std::optional<HostFacts>{cached.facts};
 }
 
+// The facts of an entry: from the cache while they serve, else stat'ed where `place()`
+// says (the directory is opened only then).
+template <typename PlaceOf>
 std::optional<HostFacts> factsFor(const DirectorySnapshot &snapshot, std::size_t index,
-                                  const EntryPlace &place) {
+                                  PlaceOf place) {
     if (const auto cached = cachedFactsFor(snapshot, index)) {
         return *cached;
     }
-    const auto facts = factsAt(place, snapshot.hostNameText(index));
+    const auto facts = factsAt(place(), snapshot.hostNameText(index));
     CachedFacts &cached = snapshot.cachedFacts(index);
     cached.generation = factsGeneration();
     cached.takenAtMilliseconds = coarseMilliseconds();
@@ -84,10 +88,12 @@ bool shownAsItself(std::string_view hostName, std::string_view shortName) {
                       });
 }
 
-// What the directory's own report tells of a regular file without a stat.
-std::uint8_t reportedAttribute(std::string_view hostName) {
-    return static_cast<std::uint8_t>(Attribute::Archive |
-                                     (hostName.front() == '.' ? Attribute::Hidden : 0));
+// What the directory's own report tells of a regular file or a plain directory without
+// a stat.
+std::uint8_t reportedAttribute(std::string_view hostName, EntryKind kind) {
+    const std::uint8_t kindBit =
+        kind == EntryKind::Directory ? Attribute::Directory : Attribute::Archive;
+    return static_cast<std::uint8_t>(kindBit | (hostName.front() == '.' ? Attribute::Hidden : 0));
 }
 
 } // namespace
@@ -95,30 +101,34 @@ std::uint8_t reportedAttribute(std::string_view hostName) {
 struct DirectorySearch::State {
     SnapshotPointer snapshot;
     std::string hostDirectory;
-    int dirFd = -1;
+    HandlePointer handle;
     std::size_t next = 0;
+    std::size_t end = 0;     // one past the last index the pattern can match
     std::size_t current = 0; // the index of entry() in the snapshot
     WildcardPattern pattern;
     std::uint8_t mask = 0;
     EntryDetail detail = EntryDetail::Full;
     bool pending = false;
+    // No mount point lies in the directory: a subdirectory is what the listing reports.
+    bool plainSubdirectories = false;
     bool directoryOpened = false; // opened once at most: a closed one stays closed
     FoundEntry entry;
 
-    ~State() { closeDirectory(); }
-    void closeDirectory() {
-        if (dirFd >= 0) {
-            close(dirFd);
-            dirFd = -1;
-        }
-    }
-    // A search that took a recent snapshot opens its directory only for a stat.
+    void closeDirectory() { handle.reset(); }
+    // A search that took a recent snapshot uses the handle it was read from, while that
+    // is held, and otherwise opens its directory for the first stat.
     int directory() {
-        if (dirFd < 0 && !directoryOpened) {
+        if (!handle && !directoryOpened) {
             directoryOpened = true;
-            dirFd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            handle = heldHandle(*snapshot);
+            if (!handle) {
+                if (auto opened = openDirectoryHandle(hostDirectory)) {
+                    handle = std::move(*opened);
+                    holdHandle(snapshot, handle);
+                }
+            }
         }
-        return dirFd;
+        return handle ? handle->fd() : -1;
     }
     EntryPlace place() {
         EntryPlace p;
@@ -154,7 +164,7 @@ Status DirectorySearch::State::advance() {
     }
     const DirectorySnapshot &s = *snapshot;
     std::optional<EntryPlace> where;
-    while (next < s.size()) {
+    while (next < end) {
         const std::size_t index = next++;
         const SnapshotEntry &candidate = s.entry(index);
         if (!matchesWildcard(pattern, candidate.name)) {
@@ -166,7 +176,9 @@ Status DirectorySearch::State::advance() {
         if (!kindMayPass(candidate.kind, mask)) {
             continue;
         }
-        if (detail == EntryDetail::NameAndKind && candidate.kind == EntryKind::Regular) {
+        if (detail == EntryDetail::NameAndKind &&
+            (candidate.kind == EntryKind::Regular ||
+             (candidate.kind == EntryKind::Directory && plainSubdirectories))) {
             if (const auto cached = cachedFactsFor(s, index)) {
                 if (!*cached || !passesMask((*cached)->attribute, mask)) {
                     continue;
@@ -175,7 +187,7 @@ Status DirectorySearch::State::advance() {
                 return Status::success();
             }
             HostFacts reported;
-            reported.attribute = reportedAttribute(s.hostName(index));
+            reported.attribute = reportedAttribute(s.hostName(index), candidate.kind);
             if (!passesMask(reported.attribute, mask)) {
                 continue;
             }
@@ -183,10 +195,12 @@ Status DirectorySearch::State::advance() {
             pending = true;
             return Status::success();
         }
-        if (!where) {
-            where = place();
-        }
-        const auto facts = factsFor(s, index, *where);
+        const auto facts = factsFor(s, index, [&]() -> const EntryPlace & {
+            if (!where) {
+                where = place();
+            }
+            return *where;
+        });
         if (!facts || !passesMask(facts->attribute, mask)) {
             continue;
         }
@@ -235,22 +249,27 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
     }
     // The directory searched is checked below, when it is opened; those on the way to it
     // serve while they were found current a moment ago.
-    auto resolved =
-        resolveDirectory(directory.empty() ? std::string_view(".") : directory, Freshness::Recent);
-    if (!resolved) {
-        return resolved.error();
+    if (directory == "." && isDriveMapped(currentDrive())) {
+        s.hostDirectory = currentHostPath(currentDrive()); // the walk's every search
+    } else {
+        auto resolved = resolveDirectory(directory.empty() ? std::string_view(".") : directory,
+                                         Freshness::Recent);
+        if (!resolved) {
+            return resolved.error();
+        }
+        s.hostDirectory = std::move(resolved->hostPath);
     }
-    s.hostDirectory = std::move(resolved->hostPath);
     // A directory found current a moment ago (the walk reads each directory in several
     // passes) is not opened again unless an entry needs a stat.
     s.snapshot = recentSnapshot(s.hostDirectory);
     if (!s.snapshot) {
-        s.dirFd = open(s.hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (s.dirFd < 0) {
-            return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+        auto opened = openDirectoryHandle(s.hostDirectory);
+        if (!opened) {
+            return opened.error();
         }
+        s.handle = std::move(*opened);
         s.directoryOpened = true;
-        auto snapshot = snapshotAt(s.dirFd, s.hostDirectory);
+        auto snapshot = snapshotAt(s.handle, s.hostDirectory);
         if (!snapshot) {
             s.closeDirectory();
             return snapshot.error();
@@ -258,8 +277,21 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
         s.snapshot = std::move(*snapshot);
     }
     s.pattern = compileWildcard(name);
+    s.end = s.snapshot->size();
+    // A name without wildcards matches one 8.3 name at most: the name table finds it
+    // (a sorted listing looks up each of its names again, in directories of any size).
+    if (!hasWildcard(name)) {
+        if (const auto key = shortNameKey(name)) {
+            const auto index = s.snapshot->findShortName(*key);
+            s.next = index.value_or(0);
+            s.end = index ? *index + 1 : 0;
+        }
+    }
     s.mask = mask;
     s.detail = detail;
+    s.plainSubdirectories = detail == EntryDetail::NameAndKind &&
+                            (mask & Attribute::Directory) != 0 &&
+                            !holdsMountPoint(s.snapshot->device(), s.snapshot->inode());
     const Status status = s.advance();
     if (!status) {
         return DosError::FileNotFound;
@@ -288,7 +320,7 @@ Status DirectorySearch::completeEntry() {
         return Status::success();
     }
     State &s = *state_;
-    const auto facts = factsFor(*s.snapshot, s.current, s.place());
+    const auto facts = factsFor(*s.snapshot, s.current, [&s] { return s.place(); });
     if (!facts || !passesMask(facts->attribute, s.mask)) {
         return DosError::FileNotFound;
     }

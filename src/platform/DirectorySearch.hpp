@@ -12,11 +12,13 @@
 // files; with 0x10 directories are added. Dangling links are not listed.
 //
 // A caller that needs only names and kinds (the walk, before the content search has
-// accepted a file) asks for EntryDetail::NameAndKind: a regular file then comes back
-// as the directory reports it, unstat'ed, with its archive and hidden bits only, and
-// completeEntry stats it when its size, date or read-only bit is wanted. Directories,
-// links and entries of unknown kind are stat'ed either way, so their attribute bytes
-// (system for directory links and pseudo-filesystem mounts) are exact.
+// accepted a file, and when it lists subdirectories) asks for EntryDetail::NameAndKind:
+// a regular file then comes back as the directory reports it, unstat'ed, with its
+// archive and hidden bits only, and a subdirectory of a directory that holds no mount
+// point with its directory and hidden bits only; completeEntry stats such an entry when
+// its size, date or read-only bit is wanted. Links, entries of unknown kind and the
+// subdirectories of a directory holding a mount point are stat'ed either way, so their
+// attribute bytes (system for directory links and pseudo-filesystem mounts) are exact.
 #pragma once
 
 #include "platform/DosTypes.hpp"

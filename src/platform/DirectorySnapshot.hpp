@@ -11,8 +11,9 @@
 // names (the first twin in byte order wins), then aliases in byte order, re-hashed with
 // a salt while they collide.
 //
-// Whole snapshots are kept for the directories used most recently; a directory left
-// long ago keeps only a ledger of the names it gave (by a hash of each host name), which
+// Whole snapshots are kept for the directories used most recently (and for those read
+// ahead that the walk has not come to yet, while they serve); a directory left long ago
+// keeps only a ledger of the names it gave (by a hash of each host name), which
 // its next snapshot honours in the same way. Callers hold snapshots through shared
 // pointers, so a search continues over the snapshot it began with even when the
 // directory is re-read or let go meanwhile.
@@ -83,6 +84,7 @@ public:
 
     // Facts of the directory itself, taken when it was read.
     dev_t device() const { return device_; }
+    ino_t inode() const { return inode_; }
     bool readOnlyMount() const { return readOnlyMount_; }
 
 private:
@@ -113,16 +115,53 @@ using SnapshotPointer = std::shared_ptr<const DirectorySnapshot>;
 // checked.
 enum class Freshness { Checked, Recent };
 
-// The snapshot of the directory open as dirFd, whose host path is hostDirectory. dirFd
-// is freshly opened: a re-read takes the entries from the descriptor itself.
-Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory);
+// A directory held open, so that its entries are stat'ed and its files opened by their
+// names alone. Shared: whoever still uses it keeps it open.
+class DirectoryHandle {
+public:
+    explicit DirectoryHandle(int fd) : fd_(fd) {}
+    ~DirectoryHandle();
+    DirectoryHandle(const DirectoryHandle &) = delete;
+    DirectoryHandle &operator=(const DirectoryHandle &) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+using HandlePointer = std::shared_ptr<const DirectoryHandle>;
+
+// Opens a host directory; the DOS code of the failure when it cannot.
+Result<HandlePointer> openDirectoryHandle(const std::string &hostDirectory);
+
+// The snapshot of the directory open as `handle`, whose host path is hostDirectory. The
+// handle is freshly opened: a re-read takes the entries from the descriptor itself, and
+// the handle is then held with the snapshot (see heldHandle).
+Result<SnapshotPointer> snapshotAt(const HandlePointer &handle, const std::string &hostDirectory);
+// The handle of the snapshot's directory, while that is the directory read (or opened)
+// last; null otherwise. Each directory a walk enters is thus opened once.
+HandlePointer heldHandle(const DirectorySnapshot &snapshot);
+// Offers a handle opened on the snapshot's directory to the searches that follow.
+void holdHandle(const SnapshotPointer &snapshot, HandlePointer handle);
+// Korvex no longer holds a directory open (a launched program may want to unmount it).
+void releaseHeldHandle();
+// Whether a snapshot of a directory that changed moments before it was read (and so may
+// have changed again since, unseen) serves. Accepted only for a caller that asks the host
+// about each entry it finds there (an open of a file found by its name), and never takes
+// a name it does not find for missing; the host is then asked (one stat) whether the
+// directory at that path is still the one read.
+enum class JustChanged { Refused, Accepted };
 // The directory's snapshot if it was found current within the facts window (as
 // Freshness::Recent would take it), else null; asks nothing of the host.
-SnapshotPointer recentSnapshot(const std::string &hostDirectory);
+SnapshotPointer recentSnapshot(const std::string &hostDirectory,
+                               JustChanged justChanged = JustChanged::Refused);
 // The same by host path: a fresh snapshot costs one stat (none while Recent serves), a
 // stale one an open.
 Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory,
                                    Freshness freshness = Freshness::Checked);
+// Asks the host whether the directory is there now: 3 when it is missing or is not a
+// directory. A snapshot of it that this answer shows current is found current again, and
+// a snapshot read next by the same path takes its identity from this answer.
+Status confirmDirectory(const std::string &hostDirectory);
 // Korvex changed the directory: the next use reads it again.
 void invalidateSnapshot(const std::string &hostDirectory);
 // Korvex is about to create a host name: a vanished file's reservation of its 8.3 name

@@ -266,16 +266,25 @@ Result<std::string> currentDirectory(DriveNumber drive) {
     return dosFormOf(stateOf(drive).current);
 }
 
-Status changeDirectory(std::string_view dosPath) {
-    // Making a directory current changes nothing on the host: the walk changes into
-    // each directory by its full path, and the directories on the way were found
-    // current a moment ago.
+Status changeDirectory(std::string_view dosPath, DirectoryCheck check) {
+    // The names on the way may come from snapshots found current a moment ago (the walk
+    // changes into each directory by its full path), but whether the directory is there
+    // is asked of the host now: a directory removed a moment ago is never made current.
+    // Nor is a directory that a program made a moment ago refused for not being in them.
     auto resolved = resolveDirectory(dosPath, Freshness::Recent);
+    if (!resolved) {
+        resolved = resolveDirectory(dosPath, Freshness::Checked);
+    }
     if (!resolved) {
         return resolved.error();
     }
     if (dosFormOf(resolved->location).size() > DirectoryPathLimit) {
         return DosError::PathNotFound;
+    }
+    if (check == DirectoryCheck::AskHost) {
+        if (const Status there = confirmDirectory(resolved->hostPath); !there) {
+            return there.error();
+        }
     }
     DriveState &state = stateOf(resolved->drive);
     state.current = std::move(resolved->location);

@@ -50,9 +50,14 @@ bool isDriveMapped(DriveNumber drive);
 // The drive's current directory in DOS form: no drive letter, no leading backslash,
 // at most 64 characters ("" at the root, "SRC\LIB" below it).
 Result<std::string> currentDirectory(DriveNumber drive);
+// How a change of directory learns that the directory is there. AskHost: a stat of it
+// now, whatever was read of it or of its parent a moment ago (F10, Enter, the actions).
+// Listed: a directory just listed by a search (or the one a walk came from) is taken on
+// that search's word; a walk asks the host about it when it reads it next.
+enum class DirectoryCheck { AskHost, Listed };
 // Changes the current directory of the path's drive (its letter, or the current
 // drive). Fails with 3 for a missing directory or one deeper than 64 characters.
-Status changeDirectory(std::string_view dosPath);
+Status changeDirectory(std::string_view dosPath, DirectoryCheck check = DirectoryCheck::AskHost);
 // 5 while it holds entries, 16 when it is the current directory of a drive.
 Status removeDirectory(std::string_view dosPath);
 // Bytes the user may still write on the drive's filesystem.

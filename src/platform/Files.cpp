@@ -109,33 +109,36 @@ Result<DosHandle> acceptRegular(int fd, int flags) {
 
 // The directory whose files are being read, held open so that each file of it is
 // opened by its name alone rather than by its whole host path (the content search opens
-// every file it tests). It belongs to one snapshot of the directory: a directory read
-// again (changed, or replaced by another of the same path) is opened again. It is let
-// go whenever a current directory changes, so it never outlives the directory a walk
-// is in, nor the run.
+// every file it tests): the handle the directory's snapshot was read from where the
+// snapshot cache still holds it, else opened here. It belongs to one snapshot of the
+// directory: a directory read again (changed, or replaced by another of the same path)
+// is opened again. It is let go whenever a current directory changes, so it never
+// outlives the directory a walk is in, nor the run.
 struct ReadingDirectory {
     SnapshotPointer snapshot;
-    int fd = -1;
+    HandlePointer handle;
 
     void release() {
-        if (fd >= 0) {
-            close(fd);
-        }
-        fd = -1;
+        handle.reset();
         snapshot.reset();
     }
     // The descriptor for the target's directory; -1 when it cannot be had.
     int descriptorFor(const ReadTarget &target) {
-        if (fd >= 0 && snapshot == target.directory) {
-            return fd;
+        if (handle && snapshot == target.directory) {
+            return handle->fd();
         }
         release();
-        const std::string directory = target.hostPath.substr(0, target.nameOffset);
-        fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            snapshot = target.directory;
+        handle = heldHandle(*target.directory);
+        if (!handle) {
+            auto opened = openDirectoryHandle(target.hostPath.substr(0, target.nameOffset));
+            if (!opened) {
+                return -1;
+            }
+            handle = std::move(*opened);
+            holdHandle(target.directory, handle);
         }
-        return fd;
+        snapshot = target.directory;
+        return handle->fd();
     }
 };
 

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -109,6 +112,51 @@ bool isPseudoFilesystemMount(const std::string &hostPath) {
     return magic == TMPFS_MAGIC && mountTypeOf(hostPath) == "devtmpfs";
 }
 
+// The mount points of the mount table, unescaped ("\040" is a blank).
+std::vector<std::string> mountPoints() {
+    std::vector<std::string> points;
+    FILE *table = std::fopen("/proc/self/mountinfo", "re");
+    if (table == nullptr) {
+        return points;
+    }
+    char *line = nullptr;
+    std::size_t capacity = 0;
+    while (getline(&line, &capacity, table) > 0) {
+        // id parent major:minor root mount-point ...
+        std::string_view text(line);
+        for (int field = 0; field < 4 && !text.empty(); ++field) {
+            const std::size_t blank = text.find(' ');
+            text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+        }
+        const std::string_view point = text.substr(0, text.find(' '));
+        std::string unescaped;
+        for (std::size_t i = 0; i < point.size(); ++i) {
+            if (point[i] == '\\' && i + 3 < point.size()) {
+                unescaped.push_back(static_cast<char>(
+                    (point[i + 1] - '0') * 64 + (point[i + 2] - '0') * 8 + (point[i + 3] - '0')));
+                i += 3;
+            } else {
+                unescaped.push_back(point[i]);
+            }
+        }
+        if (!unescaped.empty()) {
+            points.push_back(std::move(unescaped));
+        }
+    }
+    std::free(line);
+    std::fclose(table);
+    return points;
+}
+
+// The directories that hold a mount point, by identity (so that a path through a link
+// finds them too), as the mount table was read last.
+struct MountParents {
+    std::set<std::pair<dev_t, ino_t>> directories;
+    std::uint64_t generation = 0;
+    std::int64_t readAtMilliseconds = 0;
+    bool read = false;
+};
+
 std::string joinHost(const std::string &directory, const char *name) {
     std::string path = directory;
     if (path.empty() || path.back() != '/') {
@@ -142,6 +190,28 @@ std::int64_t coarseMilliseconds() {
 bool factsStillServe(std::uint64_t generation, std::int64_t takenAt) {
     return generation == generationCounter() &&
            coarseMilliseconds() - takenAt < FactsLifetimeMilliseconds;
+}
+
+bool holdsMountPoint(dev_t device, ino_t inode) {
+    static MountParents parents;
+    if (!parents.read || !factsStillServe(parents.generation, parents.readAtMilliseconds)) {
+        parents.directories.clear();
+        for (const std::string &point : mountPoints()) {
+            if (point == "/") {
+                continue;
+            }
+            const std::size_t slash = point.rfind('/');
+            const std::string parent = slash == 0 ? std::string("/") : point.substr(0, slash);
+            struct stat info {};
+            if (stat(parent.c_str(), &info) == 0) {
+                parents.directories.emplace(info.st_dev, info.st_ino);
+            }
+        }
+        parents.generation = factsGeneration();
+        parents.readAtMilliseconds = coarseMilliseconds();
+        parents.read = true;
+    }
+    return parents.directories.count({device, inode}) != 0;
 }
 
 void packHostTime(std::time_t when, std::uint16_t &date, std::uint16_t &time) {

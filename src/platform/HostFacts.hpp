@@ -47,6 +47,12 @@ std::int64_t coarseMilliseconds();
 // Whether something learned at `takenAt` in `generation` may still serve.
 bool factsStillServe(std::uint64_t generation, std::int64_t takenAt);
 
+// Whether a mount point lies directly in the directory with this identity, by the mount
+// table as it was read within the facts window: the entries of any other directory are
+// on its own filesystem, so a subdirectory the listing reports is a plain directory. For
+// the thread that shows the screen.
+bool holdsMountPoint(dev_t device, ino_t inode);
+
 // Packs a host modification time in local time, clamped to 1980-01-01 00:00:00 ..
 // 2107-12-31 23:59:58.
 void packHostTime(std::time_t when, std::uint16_t &date, std::uint16_t &time);

@@ -6,7 +6,9 @@
 #include "platform/Launch.hpp"
 
 #include "platform/DirectorySearch.hpp"
+#include "platform/DirectorySnapshot.hpp"
 #include "platform/Drives.hpp"
+#include "platform/Files.hpp"
 #include "platform/PathResolution.hpp"
 #include "platform/Process.hpp"
 
@@ -348,6 +350,9 @@ Status launchProgram(std::string_view programPath, std::string_view commandTail,
 
     std::fflush(nullptr);
     IgnoreTerminalSignals ignoring;
+    // Nothing of the tree is held open while the program runs (it may unmount a drive).
+    releaseHeldHandle();
+    releaseReadingDirectory();
     const pid_t child = fork();
     if (child < 0)
         return DosError::NotEnoughMemory;

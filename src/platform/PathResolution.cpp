@@ -4,6 +4,7 @@
 
 #include "platform/Drives.hpp"
 
+#include <span>
 #include <sys/stat.h>
 
 namespace platform {
@@ -80,18 +81,19 @@ bool isDirectoryEntry(EntryKind kind, const std::string &hostPath) {
     return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view component,
-               Freshness freshness) {
+// One component down from `location`, whose host path `directory` is kept with it.
+Status descend(DriveNumber drive, DirectoryLocation &location, std::string &directory,
+               std::string_view component, Freshness freshness) {
     if (component == ".") {
         return Status::success();
     }
     if (component == "..") {
         if (!location.atRoot()) {
             location.pop();
+            directory = hostPathOf(drive, location);
         }
         return Status::success();
     }
-    const std::string directory = hostPathOf(drive, location);
     const auto snapshot = snapshotOf(directory, freshness);
     if (!snapshot) {
         return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
@@ -101,11 +103,15 @@ Status descend(DriveNumber drive, DirectoryLocation &location, std::string_view 
     if (!index) {
         return DosError::PathNotFound;
     }
-    const std::string hostName((*snapshot)->hostName(*index));
-    if (!isDirectoryEntry((*snapshot)->entry(*index).kind, joinHostPath(directory, hostName))) {
+    std::string hostName((*snapshot)->hostName(*index));
+    const EntryKind kind = (*snapshot)->entry(*index).kind;
+    const ShortName dosName = (*snapshot)->entry(*index).name;
+    std::string below = joinHostPath(directory, hostName);
+    if (!isDirectoryEntry(kind, below)) {
         return DosError::PathNotFound;
     }
-    location.push(hostName, (*snapshot)->entry(*index).name);
+    location.push(std::move(hostName), dosName);
+    directory = std::move(below);
     return Status::success();
 }
 
@@ -172,13 +178,36 @@ Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath, Freshness f
     }
     ResolvedDirectory resolved{
         parsed.drive, parsed.absolute ? DirectoryLocation{} : currentLocation(parsed.drive), {}};
-    for (std::string_view component : parsed.components) {
-        if (const Status status = descend(parsed.drive, resolved.location, component, freshness);
+    resolved.hostPath = parsed.absolute ? driveRoot(parsed.drive) : currentHostPath(parsed.drive);
+    std::span<const std::string_view> rest(parsed.components);
+    if (parsed.absolute && freshness == Freshness::Recent) {
+        // The walk changes back to each parent by its full path: a path that names the
+        // drive's current directory or one above it by the names they were given is taken
+        // as kept, not looked up again. (A path below it is looked up from the root, which
+        // keeps the snapshots of the directories on the way among those used last.)
+        const DirectoryLocation &current = currentLocation(parsed.drive);
+        std::size_t kept = 0;
+        while (kept < rest.size() && kept < current.dosNames.size() &&
+               rest[kept] == current.dosNames[kept].view()) {
+            ++kept;
+        }
+        if (kept == rest.size()) {
+            for (std::size_t i = 0; i < kept; ++i) {
+                resolved.location.push(current.hostNames[i], current.dosNames[i]);
+            }
+            resolved.hostPath = kept == current.dosNames.size()
+                                    ? currentHostPath(parsed.drive)
+                                    : hostPathOf(parsed.drive, resolved.location);
+            rest = {};
+        }
+    }
+    for (std::string_view component : rest) {
+        if (const Status status =
+                descend(parsed.drive, resolved.location, resolved.hostPath, component, freshness);
             !status) {
             return status.error();
         }
     }
-    resolved.hostPath = hostPathOf(parsed.drive, resolved.location);
     return resolved;
 }
 
@@ -205,14 +234,16 @@ Result<ResolvedPath> resolvePath(std::string_view dosPath, LastComponent mode,
     resolved.parent.drive = parsed.drive;
     resolved.parent.location =
         parsed.absolute ? DirectoryLocation{} : currentLocation(parsed.drive);
+    resolved.parent.hostPath =
+        parsed.absolute ? driveRoot(parsed.drive) : currentHostPath(parsed.drive);
     for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) {
         if (const Status status =
-                descend(parsed.drive, resolved.parent.location, parsed.components[i], freshness);
+                descend(parsed.drive, resolved.parent.location, resolved.parent.hostPath,
+                        parsed.components[i], freshness);
             !status) {
             return status.error();
         }
     }
-    resolved.parent.hostPath = hostPathOf(parsed.drive, resolved.parent.location);
     const auto snapshot = snapshotOf(resolved.parent.hostPath, freshness);
     if (!snapshot) {
         return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
@@ -247,12 +278,22 @@ Result<ReadTarget> resolveForReading(std::string_view dosPath) {
                           nullptr, 0};
     }
     const std::string &directory = currentHostPath(parsed.drive);
-    const auto snapshot = snapshotOf(directory, Freshness::Recent);
-    if (!snapshot) {
-        return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
-                                                          : snapshot.error();
+    // The open that follows asks the host whether the file is there: a directory that
+    // changed moments before the walk read it is not read again for each file found in
+    // it, only for a name it does not hold.
+    Result<SnapshotPointer> snapshot = recentSnapshot(directory, JustChanged::Accepted);
+    std::optional<std::size_t> index;
+    if (*snapshot) {
+        index = lookupComponent(**snapshot, parsed.components.back());
     }
-    const auto index = lookupComponent(**snapshot, parsed.components.back());
+    if (!index) {
+        snapshot = snapshotOf(directory, Freshness::Recent);
+        if (!snapshot) {
+            return snapshot.error() == DosError::FileNotFound ? DosError::PathNotFound
+                                                              : snapshot.error();
+        }
+        index = lookupComponent(**snapshot, parsed.components.back());
+    }
     if (!index) {
         return DosError::FileNotFound;
     }

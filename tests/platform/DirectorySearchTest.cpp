@@ -241,6 +241,44 @@ TEST_F(Search, ADirectoryOfManyReadsIsListedWholeInByteOrder) {
     EXPECT_EQ(listAll("*.*", SearchMask::Files).size(), 3000U);
 }
 
+TEST_F(Search, ANameWithoutWildcardsFindsWhatTheFullListingHoldsUnderIt) {
+    plantFile("one.txt");
+    plantFile("ONE");
+    plantFile("a long name.text");
+    plantFile(".profile");
+    makeDirectory("SUB");
+    const auto all = listAll("*.*", SearchMask::Directories | Attribute::Hidden);
+    const std::string alias = [&] {
+        for (const Listed &l : all) {
+            if (l.name.rfind("ALON", 0) == 0) {
+                return l.name;
+            }
+        }
+        return std::string("<none>");
+    }();
+    const std::string hiddenAlias = all.front().name; // ".profile" sorts first
+    struct Case {
+        std::string pattern;
+        std::uint8_t mask;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"one.txt", SearchMask::Files, {"ONE.TXT"}},
+        {"ONE", SearchMask::Files, {"ONE"}},
+        {"ONE.", SearchMask::Files, {"ONE"}},
+        {"C:\\ONE.TXT", SearchMask::Files, {"ONE.TXT"}},
+        {alias, SearchMask::Files, {alias}},
+        {hiddenAlias, SearchMask::Files & ~Attribute::Hidden, {}},
+        {hiddenAlias, SearchMask::Files, {hiddenAlias}},
+        {"SUB", SearchMask::Files & ~Attribute::Directory, {}},
+        {"SUB", SearchMask::Directories, {"SUB"}},
+        {"TWO.TXT", SearchMask::Files, {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(namesOf(listAll(c.pattern, c.mask)), c.expected) << c.pattern;
+    }
+}
+
 TEST_F(Search, MissingDirectoriesAndEmptyMatches) {
     plantFile("one.txt");
     DirectorySearch search;

@@ -3,6 +3,7 @@
 
 #include "platform/Drives.hpp"
 
+#include <chrono>
 #include <filesystem>
 
 namespace platform::testing {
@@ -82,6 +83,31 @@ TEST_F(Drives, MissingDirectoriesAndFilesGiveTheirCodes) {
     EXPECT_EQ(*hostPath("C:\\SRC\\Longer-Name.Text"), (root_ / "SRC/Longer-Name.Text").string());
     // Wildcards never name a file.
     EXPECT_EQ(hostPath("C:\\SRC\\*.TXT").error(), DosError::PathNotFound);
+}
+
+TEST_F(Drives, ADirectoryRemovedAMomentAgoIsNeverMadeCurrent) {
+    // Each directory was just read, as a walk or a catalog leaves them; then another
+    // program removes it (or replaces it with a file) and Korvex is asked to go there.
+    for (const bool replacedByFile : {false, true}) {
+        makeDirectory("GONE/DEEP");
+        plantFile("GONE/DEEP/A.TXT");
+        // Changed long ago: their snapshots are not read again for being just changed.
+        for (const char *changed : {"", "GONE", "GONE/DEEP"}) {
+            std::filesystem::last_write_time(path(changed),
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(1));
+        }
+        ASSERT_TRUE(changeDirectory("C:\\GONE\\DEEP"));
+        ASSERT_TRUE(changeDirectory("C:\\"));
+        std::filesystem::remove_all(path("GONE"));
+        if (replacedByFile) {
+            plantFile("GONE");
+        }
+        EXPECT_EQ(changeDirectory("C:\\GONE\\DEEP").error(), DosError::PathNotFound);
+        EXPECT_EQ(changeDirectory("C:\\GONE").error(), DosError::PathNotFound);
+        EXPECT_EQ(currentOf('C'), "");
+        std::filesystem::remove_all(path("GONE"));
+    }
 }
 
 TEST_F(Drives, NoTypedNameReachesOutsideTheDriveOrSplitsIntoHostComponents) {

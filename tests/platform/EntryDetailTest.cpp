@@ -1,6 +1,6 @@
-// Searches that leave a regular file's stat for later (EntryDetail::NameAndKind): what
-// they return before and after completeEntry, against a full search of the same tree,
-// and entries that change between the two.
+// Searches that leave the stat of a regular file or a plain directory for later
+// (EntryDetail::NameAndKind): what they return before and after completeEntry, against a full
+// search of the same tree, and entries that change between the two.
 #include "TempTree.hpp"
 
 #include "platform/DirectorySearch.hpp"
@@ -61,16 +61,17 @@ TEST_F(EntryDetails, ACompletedEntryIsWhatAFullSearchGives) {
         EXPECT_EQ(lazy[i].entry.time, full[i].time);
     }
 
-    // Only regular files wait for their stat; what the directory reports of them is
-    // their archive and hidden bits. Everything else is exact at once.
+    // Regular files and plain directories wait for their stat; what the directory
+    // reports of them is their archive or directory bit and their hidden bit (the
+    // read-only bit comes with the stat). Everything else is exact at once.
     struct Expected {
         std::string name;
         bool pending;
         std::uint8_t before;
     };
     const Expected expected[] = {
-        {"DIR", false, 0x10},      {"DIRLINK", false, 0x14},   {"FILELINK", false, 0x20},
-        {"LOCKDIR", false, 0x11},  {"LOCKED.TXT", true, 0x20}, {"PIPE", false, 0x04},
+        {"DIR", true, 0x10},       {"DIRLINK", false, 0x14},   {"FILELINK", false, 0x20},
+        {"LOCKDIR", true, 0x10},   {"LOCKED.TXT", true, 0x20}, {"PIPE", false, 0x04},
         {"PLAIN.TXT", true, 0x20},
     };
     for (const Expected &e : expected) {

@@ -1,11 +1,13 @@
 """On a real terminal, the README's shell function follows Korvex into the directory it
 ends in: the start directory after Escape on the menu (even after a search elsewhere),
-the directory of the file under the pointer after F10 in a catalog.
+the directory of the file under the pointer after F10 in a catalog, and the start
+directory again when that directory was removed just before F10.
 
 Usage: test_leave_in_directory.py KORVEX
 """
 
 import os
+import shutil
 import sys
 
 from tmux_pane import Failures, Pane, require_tmux
@@ -88,6 +90,23 @@ def main():
         failures.check(
             working_directory(pane) == f"{root}/WORK/SUB",
             "F10 did not leave the shell in the file's directory",
+        )
+
+        # F10 on the file line of a directory that another program removed just now:
+        # Korvex stays, back on the menu, and leaves the shell where it started.
+        pane.type_line(f"clear; cd {root}/WORK && kx")
+        failures.check(pane.wait_for(r"C:\\WORK<N>"), "the menu did not start a third time")
+        failures.check(search_sub(pane), "the third catalog did not show A.TXT")
+        shutil.rmtree(os.path.join(root, "WORK", "SUB"))
+        pane.send("F10")
+        failures.check(
+            pane.wait_for(r"Drives\\Directories"),
+            "F10 into a removed directory did not return to the menu:\n" + pane.text(),
+        )
+        pane.send("Escape")
+        failures.check(
+            working_directory(pane) == f"{root}/WORK",
+            "after F10 into a removed directory the shell did not stay in the start directory",
         )
     failures.finish()
 
