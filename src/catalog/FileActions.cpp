@@ -12,6 +12,7 @@
 
 #include "catalog/Browser.hpp"
 #include "catalog/BrowserState.hpp"
+#include "catalog/CatalogHooks.hpp"
 #include "catalog/CatalogPageStore.hpp"
 #include "catalog/TransferTarget.hpp"
 #include "console/Colours.hpp"
@@ -394,6 +395,7 @@ void markLine(std::size_t lineStart, std::string_view text) {
 }
 
 void deleteFile() {
+    announceTreeChange();
     if (!ask(indented(19, "Press Y to Delete this file")))
         return;
     const platform::Status deleted = platform::deleteFile(currentFilePath());
@@ -410,6 +412,7 @@ void deleteFile() {
 }
 
 void deleteDirectory() {
+    announceTreeChange();
     const std::string directory = directoryUnderPointer();
     if (directory.empty())
         return;
@@ -429,6 +432,7 @@ void deleteDirectory() {
 }
 
 void copyFile() {
+    announceTreeChange();
     const auto targetPath = promptForTarget(Transfer::Copy);
     if (!targetPath)
         return;
@@ -477,6 +481,7 @@ void copyFile() {
 }
 
 void moveFile() {
+    announceTreeChange();
     const auto targetPath = promptForTarget(Transfer::Move);
     if (!targetPath)
         return;

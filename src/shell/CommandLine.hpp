@@ -21,6 +21,8 @@ namespace shell {
 
 // The longest command tail DOS hands a program.
 inline constexpr std::size_t MaxCommandTail = 126;
+// The most threads --jobs takes.
+inline constexpr unsigned MaxJobs = 256;
 
 enum class KeySource { Terminal, ScriptFile, ScriptText };
 
@@ -32,6 +34,7 @@ struct HostOptions {
     std::string screenOut;
     std::optional<platform::DateTime> clock;
     bool keyTest = false;
+    std::optional<unsigned> jobs; // --jobs; unset: chosen from the number of cores
     bool print = false;
     bool help = false;
     bool version = false;

@@ -9,6 +9,7 @@
 #include "platform/Drives.hpp"
 #include "platform/Launch.hpp"
 #include "platform/Process.hpp"
+#include "search/ReadAhead.hpp"
 #include "shell/BackendChoice.hpp"
 #include "shell/CommandLine.hpp"
 #include "shell/HookWiring.hpp"
@@ -76,6 +77,7 @@ int runKorvex(int argc, char **argv) {
     if (options.print && options.keySource == KeySource::Terminal && options.commandTail.empty())
         options.commandTail = "*.*";
     console::PrintCatalog = options.print;
+    search::setJobs(options.jobs.value_or(0));
 
     const BackendOutcome backend = installChosenBackend(options);
     if (auto *error = std::get_if<BackendError>(&backend)) {

@@ -1,0 +1,99 @@
+// Content search on worker threads. A job is plain data: a file's host path and the
+// prepared search strings with the two-string rule; its verdict says which strings the
+// file holds, judged by the same block matcher and the same reading as searchFile (one
+// file read as consecutive 2,048-byte blocks, through a buffer of 32 of them), so a
+// file is judged alike whoever reads it. Nothing here touches the screen, the keyboard,
+// the page store or the platform's tables.
+//
+// Jobs are taken in the order they were submitted; each is named by its ticket. The
+// thread that submits is the only one that waits for, releases or drops tickets. A
+// worker with nothing to do blocks (no CPU); dropping every job also makes the workers
+// abandon the files they are reading.
+#pragma once
+
+#include "search/PatternMatcher.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace search {
+
+// When string #2 is searched: never, when #1 was found (both required), or when #1
+// was not found (either is enough).
+enum class SecondString { None, WhenFirstFound, WhenFirstMissing };
+
+struct ContentQuestion {
+    PreparedPattern first;
+    PreparedPattern second;
+    SecondString rule = SecondString::None;
+};
+
+enum class EntryCheck { OpenAtOnce, StatFirst };
+
+struct ContentJob {
+    std::string hostPath;
+    // A name the directory does not report as a regular file is looked at before it is
+    // opened, so that nothing but a regular file is ever opened.
+    EntryCheck check = EntryCheck::OpenAtOnce;
+    std::shared_ptr<const ContentQuestion> question;
+};
+
+enum class Found { No, Yes };
+
+struct ContentVerdict {
+    Found first = Found::No;
+    bool secondSearched = false;
+    Found second = Found::No;
+};
+
+using Ticket = std::uint64_t;
+
+class ContentWorkers {
+public:
+    explicit ContentWorkers(unsigned threads);
+    ~ContentWorkers();
+    ContentWorkers(const ContentWorkers &) = delete;
+    ContentWorkers &operator=(const ContentWorkers &) = delete;
+
+    Ticket submit(ContentJob job);
+    // The ticket's verdict once it is there, waiting at most `patience` for it.
+    std::optional<ContentVerdict> waitFor(Ticket ticket, std::chrono::milliseconds patience);
+    // Forgets every ticket up to and including `ticket` (their verdicts are not wanted).
+    void release(Ticket ticket);
+    // Forgets every ticket; files being read are abandoned.
+    void dropAll();
+
+private:
+    enum class SlotState { Waiting, Running, Done };
+    struct Slot {
+        ContentJob job;
+        SlotState state = SlotState::Waiting;
+        ContentVerdict verdict;
+    };
+
+    void work();
+    Slot *slotOf(Ticket ticket);
+
+    std::mutex mutex_;
+    std::condition_variable jobReady_;
+    std::condition_variable verdictReady_;
+    std::deque<Slot> slots_; // slots_[i] holds ticket firstTicket_ + i
+    Ticket firstTicket_ = 0;
+    std::size_t nextWaiting_ = 0; // index of the first slot no worker took yet
+    std::atomic<std::uint64_t> generation_{0};
+    bool stopping_ = false;
+    unsigned idleWorkers_ = 0;
+    std::optional<Ticket> awaited_; // the ticket the submitting thread waits for
+    std::vector<std::thread> threads_;
+};
+
+} // namespace search

@@ -1,0 +1,297 @@
+// The planner and the consumer of the content read-ahead; see ReadAhead.hpp.
+#include "search/ReadAhead.hpp"
+
+#include "menu/Criteria.hpp"
+#include "platform/DirectorySearch.hpp"
+#include "platform/PathResolution.hpp"
+#include "search/ContentSearch.hpp"
+#include "search/ContentWorkers.hpp"
+#include "search/WalkOrder.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace search {
+
+namespace {
+
+// The most threads the default takes, and how far the planner runs ahead: the files
+// whose verdicts are not taken yet (a few per thread keep every thread busy between
+// two looks of the walk) and the directories it has entered before the walk.
+constexpr unsigned DefaultJobsLimit = 8;
+constexpr std::size_t FilesAheadPerThread = 24;
+constexpr std::size_t FilesAheadLimit = 256;
+constexpr std::uint64_t DirectoriesAhead = 48;
+constexpr auto EscapeLook = std::chrono::milliseconds(5);
+
+struct PlannedFile {
+    std::string dosPath;
+    std::optional<Ticket> ticket; // none: nothing to read, the verdict is known
+    std::uint64_t directory = 0;  // the walk's count of directories entered, at its own
+};
+
+// Where the planner stands in the files of the directory it plans.
+struct FileCursor {
+    bool active = false;
+    std::string path;
+    std::uint64_t directory = 0;
+    std::size_t pattern = 0;
+    bool searching = false;
+    platform::DirectorySearch search;
+    std::optional<std::string> skipUntil; // files before the walk's own are left out
+};
+
+struct ReadAheadState {
+    unsigned jobs = 0;
+    std::unique_ptr<ContentWorkers> workers;
+    bool active = false;
+    std::shared_ptr<const ContentQuestion> question;
+    std::vector<WalkFrame> frames;
+    std::uint64_t directoriesPlanned = 0; // in the walk's count
+    FileCursor cursor;
+    std::deque<PlannedFile> planned;
+    // The last verdict taken, for string #2 of the same file.
+    std::optional<std::string> takenPath;
+    ContentVerdict taken;
+};
+
+ReadAheadState &state() {
+    static ReadAheadState held;
+    return held;
+}
+
+unsigned defaultJobs() {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::min(cores, DefaultJobsLimit);
+}
+
+std::size_t filesAhead() {
+    return std::min(FilesAheadLimit, FilesAheadPerThread * state().jobs);
+}
+
+std::shared_ptr<const ContentQuestion> currentQuestion() {
+    const auto &c = menu::TheCriteria;
+    auto question = std::make_shared<ContentQuestion>();
+    question->first = preparePattern(c.pattern1);
+    if (c.hasSecondString) {
+        question->second = preparePattern(c.pattern2);
+        question->rule =
+            c.bothStrings ? SecondString::WhenFirstFound : SecondString::WhenFirstMissing;
+    }
+    return question;
+}
+
+void submit(std::string dosPath, std::uint64_t directory) {
+    auto &s = state();
+    PlannedFile file{std::move(dosPath), std::nullopt, directory};
+    // A name that cannot be opened holds nothing, as it does for searchFile.
+    auto target = platform::resolveForReading(file.dosPath);
+    if (target && !target->namesDirectory) {
+        ContentJob job;
+        job.hostPath = std::move(target->hostPath);
+        job.check = target->kind == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
+                                                                 : EntryCheck::StatFirst;
+        job.question = s.question;
+        file.ticket = s.workers->submit(std::move(job));
+    }
+    s.planned.push_back(std::move(file));
+}
+
+void startCursor(const WalkFrame &frame, std::uint64_t directory,
+                 std::optional<std::string> skipUntil) {
+    auto &cursor = state().cursor;
+    cursor.active = true;
+    cursor.path = frame.path;
+    cursor.directory = directory;
+    cursor.pattern = 0;
+    cursor.searching = false;
+    cursor.skipUntil = std::move(skipUntil);
+}
+
+// Plans the next file of the cursor's directory; false when it has no more.
+bool planNextFile() {
+    auto &cursor = state().cursor;
+    const auto &patterns = menu::TheCriteria.filePatterns;
+    std::string prefix = childPath(cursor.path, "");
+    while (cursor.pattern < patterns.size()) {
+        platform::Status status = platform::Status::success();
+        if (cursor.searching) {
+            status = cursor.search.findNext();
+        } else {
+            const std::string_view spec(patterns[cursor.pattern].data());
+            status = cursor.search.findFirst(prefix + std::string(spec),
+                                             platform::SearchMask::Files, detailForTests());
+            cursor.searching = true;
+        }
+        if (!status) {
+            ++cursor.pattern;
+            cursor.searching = false;
+            continue;
+        }
+        const FoundFile &entry = cursor.search.entry();
+        if (passesCheaperTests(entry) == Selection::NotSelected)
+            continue;
+        std::string dosPath = childPath(cursor.path, nameOf(entry));
+        if (cursor.skipUntil) {
+            if (dosPath != *cursor.skipUntil)
+                continue;
+            cursor.skipUntil.reset();
+        }
+        submit(std::move(dosPath), cursor.directory);
+        return true;
+    }
+    cursor.active = false;
+    return false;
+}
+
+// Enters the next directory in walk order; false when the walk item has no more.
+bool enterNextDirectory() {
+    auto &s = state();
+    while (!s.frames.empty()) {
+        WalkFrame &frame = s.frames.back();
+        if (!descendsFrom(frame) || frame.next >= frame.subdirectories.size()) {
+            s.frames.pop_back();
+            continue;
+        }
+        const std::string child = childPath(frame.path, frame.subdirectories[frame.next++]);
+        if (!isEnterable(child))
+            continue;
+        WalkFrame entered;
+        entered.path = child;
+        entered.below = belowChildOf(frame);
+        if (entered.below == Subdirectories::Included)
+            entered.subdirectories = readSubdirectories(childPath(child, ""), std::nullopt);
+        ++s.directoriesPlanned;
+        startCursor(entered, s.directoriesPlanned, std::nullopt);
+        s.frames.push_back(std::move(entered));
+        return true;
+    }
+    return false;
+}
+
+// Starts the planner where the walk stands, at the file it asks about.
+void restart(std::string_view dosPath) {
+    auto &s = state();
+    if (!s.workers)
+        s.workers = std::make_unique<ContentWorkers>(s.jobs);
+    s.question = currentQuestion();
+    s.frames = walkTrail();
+    s.directoriesPlanned = directoriesEntered();
+    s.cursor.active = false;
+    s.active = true;
+    if (s.frames.empty())
+        return;
+    const WalkFrame &top = s.frames.back();
+    if (top.kind == LevelKind::Plain && !top.filesDone)
+        startCursor(top, s.directoriesPlanned, std::string(dosPath));
+}
+
+void topUp() {
+    auto &s = state();
+    const std::size_t window = filesAhead();
+    while (s.planned.size() < window) {
+        if (s.cursor.active && planNextFile())
+            continue;
+        if (s.directoriesPlanned >= directoriesEntered() + DirectoriesAhead)
+            return;
+        if (!enterNextDirectory())
+            return;
+    }
+}
+
+// The verdict of a planned file; Stopped after Escape.
+std::optional<ContentVerdict> waitForVerdict(Ticket ticket) {
+    auto &workers = *state().workers;
+    while (true) {
+        if (auto verdict = workers.waitFor(ticket, EscapeLook))
+            return verdict;
+        if (escapeTaken()) {
+            stopOnEscape();
+            return std::nullopt;
+        }
+    }
+}
+
+} // namespace
+
+void setJobs(unsigned jobs) {
+    dropReadAhead();
+    state().workers.reset();
+    state().jobs = jobs == 0 ? defaultJobs() : jobs;
+}
+
+unsigned jobsInUse() {
+    if (state().jobs == 0)
+        state().jobs = defaultJobs();
+    return state().jobs;
+}
+
+AheadAnswer takeFirstVerdict(std::string_view dosPath) {
+    auto &s = state();
+    s.takenPath.reset();
+    if (jobsInUse() <= 1)
+        return AheadAnswer::NotAhead;
+    if (!s.active)
+        restart(dosPath);
+    topUp();
+    const auto found = std::find_if(s.planned.begin(), s.planned.end(),
+                                    [&](const PlannedFile &f) { return f.dosPath == dosPath; });
+    if (found == s.planned.end()) {
+        // The walk went where the planner did not: it starts again at the walk's next
+        // question.
+        dropReadAhead();
+        return AheadAnswer::NotAhead;
+    }
+    // Files planned before this one are passed over (the walk no longer needs them).
+    std::optional<Ticket> passed;
+    for (auto it = s.planned.begin(); it != found; ++it) {
+        if (it->ticket)
+            passed = it->ticket;
+    }
+    if (passed)
+        s.workers->release(*passed);
+    s.planned.erase(s.planned.begin(), found);
+    const PlannedFile file = std::move(s.planned.front());
+    s.planned.pop_front();
+    topUp();
+    ContentVerdict verdict;
+    if (file.ticket) {
+        const auto waited = waitForVerdict(*file.ticket);
+        if (!waited) {
+            dropReadAhead();
+            return AheadAnswer::Stopped;
+        }
+        verdict = *waited;
+        s.workers->release(*file.ticket);
+    }
+    s.takenPath = file.dosPath;
+    s.taken = verdict;
+    return verdict.first == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+}
+
+AheadAnswer takeSecondVerdict(std::string_view dosPath) {
+    auto &s = state();
+    if (!s.takenPath || *s.takenPath != dosPath)
+        return AheadAnswer::NotAhead;
+    s.takenPath.reset();
+    if (!s.taken.secondSearched)
+        return AheadAnswer::NotAhead;
+    return s.taken.second == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+}
+
+void dropReadAhead() {
+    auto &s = state();
+    if (s.workers)
+        s.workers->dropAll();
+    s.active = false;
+    s.planned.clear();
+    s.frames.clear();
+    s.cursor.active = false;
+    s.cursor.search = platform::DirectorySearch();
+    s.takenPath.reset();
+}
+
+} // namespace search

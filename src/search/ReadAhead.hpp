@@ -1,0 +1,38 @@
+// The content search ahead of the walk, with more than one job (--jobs). In front of
+// the walk, on the thread that shows the screen, a planner follows the walk's own order
+// (WalkOrder.hpp) over the directories still to come: it reads their subdirectory
+// lists and finds the files that pass the tests before the content search, and hands
+// each one, by its host path, to the content workers. When the walk reaches such a
+// file it takes the verdict instead of reading the file, so every mark, line and page
+// comes out as with one job; a file the planner did not reach is searched by the walk
+// itself, as with one job.
+//
+// Bounded: the planner stays at most a window of files and of directories ahead of
+// the walk, and it moves only when the walk asks for a verdict, so while a page waits
+// for the user the workers finish what they hold and then block. Anything that may
+// change the tree (a delete, copy, move, or a launched program) drops the read-ahead;
+// the walk's next question starts it again from where the walk stands.
+#pragma once
+
+#include <string_view>
+
+namespace search {
+
+// --jobs: how many threads search file contents; 1 keeps every search on the thread
+// that shows the screen. 0 chooses from the number of cores.
+void setJobs(unsigned jobs);
+unsigned jobsInUse();
+
+enum class AheadAnswer { Hit, NoHit, Stopped, NotAhead };
+
+// The verdict for string #1 of the file `dosPath` ("C:\SRC\MAIN.C"), waiting for it if
+// it is being read; Escape while waiting stops the run as it would inside the file
+// (Stopped). NotAhead when the read-ahead is off or has not got the file.
+AheadAnswer takeFirstVerdict(std::string_view dosPath);
+// String #2 of the same file, when the rule searched it.
+AheadAnswer takeSecondVerdict(std::string_view dosPath);
+
+// Forgets everything read ahead (a walk ends, or the tree may change).
+void dropReadAhead();
+
+} // namespace search
