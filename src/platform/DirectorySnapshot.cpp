@@ -4,6 +4,7 @@
 #include "platform/DirectorySnapshot.hpp"
 
 #include "platform/DirectorySearch.hpp"
+#include "platform/ReadAhead.hpp"
 
 #include <algorithm>
 #include <array>
@@ -28,11 +29,6 @@ namespace {
 
 constexpr std::uint32_t EmptySlot = 0xFFFFFFFFU;
 constexpr std::uint32_t ReservedBit = 0x80000000U;
-
-// A directory modified this recently may change again within the same timestamp tick,
-// unseen: such a snapshot is read again on its next use.
-constexpr std::int64_t FineTickNanoseconds = 50'000'000;
-constexpr std::int64_t CoarseTickNanoseconds = 2'000'000'000;
 
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -65,24 +61,6 @@ std::size_t tableSizeFor(std::size_t count) {
         size *= 2;
     }
     return size;
-}
-
-EntryKind kindOf(unsigned char type) {
-    switch (type) {
-    case DT_REG:
-        return EntryKind::Regular;
-    case DT_DIR:
-        return EntryKind::Directory;
-    case DT_LNK:
-        return EntryKind::Link;
-    case DT_FIFO:
-    case DT_SOCK:
-    case DT_CHR:
-    case DT_BLK:
-        return EntryKind::Special;
-    default:
-        return EntryKind::Unknown;
-    }
 }
 
 // Host names are remembered by a 64-bit hash of their bytes once their directory's
@@ -139,6 +117,9 @@ struct SnapshotCache {
     std::unordered_map<std::uint64_t, CachedDirectory> directories; // by hostKey of the path
     std::list<CachedDirectory *> recent;                            // most recent first
     std::size_t kept = 0;
+    // The filesystem of the directory read last: a directory on the same device is not
+    // asked about its mount again.
+    std::optional<MountFacts> lastMount;
 };
 
 SnapshotCache &snapshotCache() {
@@ -152,14 +133,18 @@ SnapshotCache &snapshotCache() {
 class SnapshotBuilder {
 public:
     static Result<std::shared_ptr<DirectorySnapshot>> read(int dirFd, const struct stat &info,
-                                                           const NameHistory &history);
+                                                           const NameHistory &history,
+                                                           std::optional<MountFacts> knownMount);
+    static std::shared_ptr<DirectorySnapshot> fromListing(PreparedListing &&listing,
+                                                          const NameHistory &history);
+    static bool isSameReading(const DirectorySnapshot &s, const PreparedListing &listing);
+    static void takeFacts(const DirectorySnapshot &s, const PreparedListing &listing);
     static std::vector<LedgerEntry> ledgerOf(const DirectorySnapshot &s);
     static bool isFresh(const DirectorySnapshot &s, const struct stat &info);
     static bool isRacy(const DirectorySnapshot &s) { return s.racy_; }
     static void markStale(DirectorySnapshot &s) { s.racy_ = true; }
 
 private:
-    static Status readNames(int dirFd, DirectorySnapshot &s);
     static void assignNames(DirectorySnapshot &s, const NameHistory &history);
     static std::optional<std::uint32_t> lookup(const DirectorySnapshot &s, const ShortName &key);
     static void insert(DirectorySnapshot &s, const ShortName &key, std::uint32_t value);
@@ -197,58 +182,6 @@ void SnapshotBuilder::reserve(DirectorySnapshot &s, const ShortName &name) {
     }
     s.reserved_.push_back(name);
     insert(s, name, static_cast<std::uint32_t>(s.reserved_.size() - 1) | ReservedBit);
-}
-
-Status SnapshotBuilder::readNames(int dirFd, DirectorySnapshot &s) {
-    // The directory's records are read straight from its descriptor, which no one else
-    // reads entries from: a directory stream would first open it again.
-    alignas(dirent64) static std::array<std::byte, 32768> records;
-    constexpr std::size_t lengthAt = offsetof(dirent64, d_reclen);
-    constexpr std::size_t typeAt = offsetof(dirent64, d_type);
-    constexpr std::size_t nameAt = offsetof(dirent64, d_name);
-    for (;;) {
-        const ssize_t got = getdents64(dirFd, records.data(), records.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
-        }
-        if (got == 0) {
-            break;
-        }
-        const std::span<const std::byte> filled(records.data(), static_cast<std::size_t>(got));
-        for (std::size_t at = 0; at + nameAt < filled.size();) {
-            const std::span<const std::byte> rest = filled.subspan(at);
-            unsigned short length = 0;
-            std::memcpy(&length, rest.subspan(lengthAt, sizeof length).data(), sizeof length);
-            if (length <= nameAt || length > rest.size()) {
-                break; // not a record the kernel would write
-            }
-            const std::span<const std::byte> nameBytes = rest.subspan(nameAt, length - nameAt);
-            const auto end = std::find(nameBytes.begin(), nameBytes.end(), std::byte{0});
-            const std::string_view name(reinterpret_cast<const char *>(nameBytes.data()),
-                                        static_cast<std::size_t>(end - nameBytes.begin()));
-            at += length;
-            if (name.empty() || name == "." || name == "..") {
-                continue;
-            }
-            SnapshotEntry entry;
-            entry.nameOffset = static_cast<std::uint32_t>(s.names_.size());
-            entry.nameLength = static_cast<std::uint32_t>(name.size());
-            entry.kind = kindOf(static_cast<unsigned char>(rest[typeAt]));
-            s.names_.append(name);
-            s.names_.push_back('\0');
-            s.entries_.push_back(entry);
-        }
-    }
-    const std::string_view all(s.names_);
-    std::sort(s.entries_.begin(), s.entries_.end(),
-              [all](const SnapshotEntry &a, const SnapshotEntry &b) {
-                  return all.substr(a.nameOffset, a.nameLength) <
-                         all.substr(b.nameOffset, b.nameLength);
-              });
-    return Status::success();
 }
 
 void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &history) {
@@ -360,30 +293,58 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
     }
 }
 
-Result<std::shared_ptr<DirectorySnapshot>> SnapshotBuilder::read(int dirFd, const struct stat &info,
-                                                                 const NameHistory &history) {
-    auto s = std::make_shared<DirectorySnapshot>();
-    if (const Status status = readNames(dirFd, *s); !status) {
+Result<std::shared_ptr<DirectorySnapshot>>
+SnapshotBuilder::read(int dirFd, const struct stat &info, const NameHistory &history,
+                      std::optional<MountFacts> knownMount) {
+    PreparedListing listing;
+    if (const Status status = readListingAt(dirFd, info, knownMount, listing); !status) {
         return status.error();
     }
-    assignNames(*s, history);
-    s->device_ = info.st_dev;
-    s->inode_ = info.st_ino;
-    s->modifiedSeconds_ = info.st_mtim.tv_sec;
-    s->modifiedNanoseconds_ = info.st_mtim.tv_nsec;
-    struct statvfs fs {};
-    s->readOnlyMount_ = fstatvfs(dirFd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+    return fromListing(std::move(listing), history);
+}
 
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t tick =
-        info.st_mtim.tv_nsec == 0 ? CoarseTickNanoseconds : FineTickNanoseconds;
-    const std::int64_t age =
-        (static_cast<std::int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1'000'000'000 +
-        (now.tv_nsec - info.st_mtim.tv_nsec);
-    // A timestamp in the future changes to the present on the next change: not racy.
-    s->racy_ = age >= 0 && age < tick;
+std::shared_ptr<DirectorySnapshot> SnapshotBuilder::fromListing(PreparedListing &&listing,
+                                                                const NameHistory &history) {
+    auto s = std::make_shared<DirectorySnapshot>();
+    s->names_ = std::move(listing.names);
+    s->entries_ = std::move(listing.entries);
+    assignNames(*s, history);
+    s->device_ = listing.mount.device;
+    s->readOnlyMount_ = listing.mount.readOnly;
+    s->inode_ = listing.inode;
+    s->modifiedSeconds_ = listing.modifiedSeconds;
+    s->modifiedNanoseconds_ = listing.modifiedNanoseconds;
+    s->racy_ = listing.racy;
+    // The names and entries were moved out; the facts refer to indices only.
+    takeFacts(*s, listing);
     return s;
+}
+
+bool SnapshotBuilder::isSameReading(const DirectorySnapshot &s, const PreparedListing &listing) {
+    return !s.racy_ && !listing.racy && s.device_ == listing.mount.device &&
+           s.inode_ == listing.inode && s.modifiedSeconds_ == listing.modifiedSeconds &&
+           s.modifiedNanoseconds_ == listing.modifiedNanoseconds &&
+           s.entries_.size() == listing.entries.size();
+}
+
+// Facts read ahead fill what the snapshot does not know yet (or knows from longer ago),
+// stamped with the moment the listing was read.
+void SnapshotBuilder::takeFacts(const DirectorySnapshot &s, const PreparedListing &listing) {
+    for (const PreparedFacts &prepared : listing.facts) {
+        if (prepared.index >= s.entries_.size()) {
+            continue;
+        }
+        CachedFacts &cached = s.cachedFacts(prepared.index);
+        if (cached.known != CachedFacts::Known::Nothing &&
+            cached.generation == listing.generation &&
+            cached.takenAtMilliseconds >= listing.readAtMilliseconds) {
+            continue;
+        }
+        cached.generation = listing.generation;
+        cached.takenAtMilliseconds = listing.readAtMilliseconds;
+        cached.known = prepared.present ? CachedFacts::Known::Present : CachedFacts::Known::Absent;
+        cached.facts = prepared.facts;
+    }
 }
 
 std::vector<LedgerEntry> SnapshotBuilder::ledgerOf(const DirectorySnapshot &s) {
@@ -526,7 +487,7 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) 
             cached.vanished = std::make_unique<VanishedNames>();
         }
         const NameHistory history{cached.snapshot.get(), &cached.ledger, cached.vanished.get()};
-        auto built = SnapshotBuilder::read(dirFd, info, history);
+        auto built = SnapshotBuilder::read(dirFd, info, history, cache.lastMount);
         if (cached.vanished->empty()) {
             cached.vanished.reset();
         }
@@ -538,6 +499,7 @@ Result<SnapshotPointer> snapshotAt(int dirFd, const std::string &hostDirectory) 
         }
         cached.snapshot = *built;
         cached.ledger = {};
+        cache.lastMount = MountFacts{cached.snapshot->device(), cached.snapshot->readOnlyMount()};
     }
     cached.markChecked();
     touch(cache, cached);
@@ -595,6 +557,52 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory, Freshness f
     auto result = snapshotAt(fd, hostDirectory);
     close(fd);
     return result;
+}
+
+InstallOutcome installListing(PreparedListing &&listing) {
+    if (!factsStillServe(listing.generation, listing.readAtMilliseconds)) {
+        return InstallOutcome::Outdated;
+    }
+    SnapshotCache &cache = snapshotCache();
+    CachedDirectory &cached = cache.directories[hostKey(listing.hostDirectory)];
+    // A reading in place within the same clock tick counts as the later one.
+    const bool checkedLater = cached.checkedGeneration == listing.generation &&
+                              cached.checkedAtMilliseconds >= listing.readAtMilliseconds;
+    if (cached.snapshot && SnapshotBuilder::isSameReading(*cached.snapshot, listing)) {
+        SnapshotBuilder::takeFacts(*cached.snapshot, listing);
+        if (!checkedLater) {
+            cached.checkedGeneration = listing.generation;
+            cached.checkedAtMilliseconds = listing.readAtMilliseconds;
+        }
+        touch(cache, cached);
+        return InstallOutcome::Installed;
+    }
+    if (cached.snapshot && checkedLater) {
+        return InstallOutcome::NotCurrent;
+    }
+    if (!cached.vanished) {
+        cached.vanished = std::make_unique<VanishedNames>();
+    }
+    const std::uint64_t generation = listing.generation;
+    const std::int64_t readAt = listing.readAtMilliseconds;
+    const NameHistory history{cached.snapshot.get(), &cached.ledger, cached.vanished.get()};
+    auto built = SnapshotBuilder::fromListing(std::move(listing), history);
+    if (cached.vanished->empty()) {
+        cached.vanished.reset();
+    }
+    if (!cached.snapshot) {
+        ++cache.kept;
+    }
+    cached.snapshot = std::move(built);
+    cached.ledger = {};
+    cached.checkedGeneration = generation;
+    cached.checkedAtMilliseconds = readAt;
+    touch(cache, cached);
+    return InstallOutcome::Installed;
+}
+
+void dropReadAhead() {
+    forgetHostFacts();
 }
 
 void invalidateSnapshot(const std::string &hostDirectory) {

@@ -1,0 +1,217 @@
+// Reading a directory into a PreparedListing; see ReadAhead.hpp. The snapshot cache
+// reads directories through readListingAt as well, so a listing read ahead and one read
+// by the walk itself are made by the same code.
+#include "platform/ReadAhead.hpp"
+
+#include "platform/DirectorySearch.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <span>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// A directory modified this recently may change again within the same timestamp tick,
+// unseen: such a reading is checked again on its next use.
+constexpr std::int64_t FineTickNanoseconds = 50'000'000;
+constexpr std::int64_t CoarseTickNanoseconds = 2'000'000'000;
+
+EntryKind kindOf(unsigned char type) {
+    switch (type) {
+    case DT_REG:
+        return EntryKind::Regular;
+    case DT_DIR:
+        return EntryKind::Directory;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+        return EntryKind::Special;
+    default:
+        return EntryKind::Unknown;
+    }
+}
+
+Status readNames(int dirFd, PreparedListing &listing) {
+    // The directory's records are read straight from its descriptor, which no one else
+    // reads entries from: a directory stream would first open it again.
+    alignas(dirent64) std::array<std::byte, 32768> records;
+    constexpr std::size_t lengthAt = offsetof(dirent64, d_reclen);
+    constexpr std::size_t typeAt = offsetof(dirent64, d_type);
+    constexpr std::size_t nameAt = offsetof(dirent64, d_name);
+    for (;;) {
+        const ssize_t got = getdents64(dirFd, records.data(), records.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+        }
+        if (got == 0) {
+            break;
+        }
+        const std::span<const std::byte> filled(records.data(), static_cast<std::size_t>(got));
+        for (std::size_t at = 0; at + nameAt < filled.size();) {
+            const std::span<const std::byte> rest = filled.subspan(at);
+            unsigned short length = 0;
+            std::memcpy(&length, rest.subspan(lengthAt, sizeof length).data(), sizeof length);
+            if (length <= nameAt || length > rest.size()) {
+                break; // not a record the kernel would write
+            }
+            const std::span<const std::byte> nameBytes = rest.subspan(nameAt, length - nameAt);
+            const auto end = std::find(nameBytes.begin(), nameBytes.end(), std::byte{0});
+            const std::string_view name(reinterpret_cast<const char *>(nameBytes.data()),
+                                        static_cast<std::size_t>(end - nameBytes.begin()));
+            at += length;
+            if (name.empty() || name == "." || name == "..") {
+                continue;
+            }
+            SnapshotEntry entry;
+            entry.nameOffset = static_cast<std::uint32_t>(listing.names.size());
+            entry.nameLength = static_cast<std::uint32_t>(name.size());
+            entry.kind = kindOf(static_cast<unsigned char>(rest[typeAt]));
+            listing.names.append(name);
+            listing.names.push_back('\0');
+            listing.entries.push_back(entry);
+        }
+    }
+    const std::string_view all(listing.names);
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [all](const SnapshotEntry &a, const SnapshotEntry &b) {
+                  return all.substr(a.nameOffset, a.nameLength) <
+                         all.substr(b.nameOffset, b.nameLength);
+              });
+    return Status::success();
+}
+
+bool isRacy(const struct stat &info) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t tick =
+        info.st_mtim.tv_nsec == 0 ? CoarseTickNanoseconds : FineTickNanoseconds;
+    const std::int64_t age =
+        (static_cast<std::int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1'000'000'000 +
+        (now.tv_nsec - info.st_mtim.tv_nsec);
+    // A timestamp in the future changes to the present on the next change: not racy.
+    return age >= 0 && age < tick;
+}
+
+// The 8.3 form the entry most likely has: its own name, or its first alias.
+ShortName likelyShortName(std::string_view hostName) {
+    if (const auto name = validShortName(hostName)) {
+        return *name;
+    }
+    return aliasFor(hostName, 0);
+}
+
+bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry,
+                    std::string_view hostName) {
+    switch (entry.kind) {
+    case EntryKind::Directory:
+        if (request.facts != FactsWanted::MatchingAll) {
+            return false;
+        }
+        break;
+    case EntryKind::Regular:
+    case EntryKind::Link:
+    case EntryKind::Unknown:
+    case EntryKind::Special:
+        if (request.facts == FactsWanted::None) {
+            return false;
+        }
+        break;
+    }
+    const ShortName likely = likelyShortName(hostName);
+    return std::any_of(request.patterns.begin(), request.patterns.end(),
+                       [&](const WildcardPattern &p) { return matchesWildcard(p, likely); });
+}
+
+} // namespace
+
+Status readListingAt(int dirFd, const struct stat &info, std::optional<MountFacts> knownMount,
+                     PreparedListing &listing) {
+    if (const Status status = readNames(dirFd, listing); !status) {
+        return status;
+    }
+    listing.mount.device = info.st_dev;
+    listing.inode = info.st_ino;
+    listing.modifiedSeconds = info.st_mtim.tv_sec;
+    listing.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    if (knownMount && knownMount->device == info.st_dev) {
+        listing.mount.readOnly = knownMount->readOnly;
+    } else {
+        struct statvfs fs {};
+        listing.mount.readOnly = fstatvfs(dirFd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+    }
+    listing.racy = isRacy(info);
+    return Status::success();
+}
+
+ListingRequest makeListingRequest(std::string hostDirectory, std::vector<WildcardPattern> patterns,
+                                  FactsWanted facts, std::optional<MountFacts> parentMount) {
+    ListingRequest request;
+    request.hostDirectory = std::move(hostDirectory);
+    request.patterns = std::move(patterns);
+    request.facts = facts;
+    request.parentMount = parentMount;
+    request.generation = factsGeneration();
+    return request;
+}
+
+Result<PreparedListing> readListing(const ListingRequest &request) {
+    PreparedListing listing;
+    listing.hostDirectory = request.hostDirectory;
+    listing.generation = request.generation;
+    listing.readAtMilliseconds = coarseMilliseconds();
+    const int dirFd = open(request.hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay);
+    }
+    struct stat info {};
+    Status status = fstat(dirFd, &info) == 0
+                        ? readListingAt(dirFd, info, request.parentMount, listing)
+                        : Status(dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay));
+    if (status && request.facts != FactsWanted::None && !request.patterns.empty()) {
+        EntryPlace place;
+        place.dirFd = dirFd;
+        place.hostDirectory = &listing.hostDirectory;
+        place.device = listing.mount.device;
+        place.readOnlyMount = listing.mount.readOnly;
+        for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+            const SnapshotEntry &entry = listing.entries[i];
+            const char *name = &listing.names[entry.nameOffset];
+            if (!factsAreWanted(request, entry, std::string_view(name, entry.nameLength))) {
+                continue;
+            }
+            PreparedFacts prepared;
+            prepared.index = static_cast<std::uint32_t>(i);
+            const auto facts = factsAt(place, name);
+            prepared.present = facts.has_value();
+            if (facts) {
+                prepared.facts = *facts;
+            }
+            listing.facts.push_back(prepared);
+        }
+    }
+    close(dirFd);
+    if (!status) {
+        return status.error();
+    }
+    return listing;
+}
+
+} // namespace platform

@@ -1,0 +1,121 @@
+// Directories read ahead on another thread and installed into the snapshot cache: the
+// names they give are those the directory would have given when read in place, with the
+// names shown before honoured, and a reading older than a drop or than a later reading
+// is refused.
+#include "SearchHelpers.hpp"
+#include "TempTree.hpp"
+
+#include "platform/Drives.hpp"
+#include "platform/Names.hpp"
+#include "platform/ReadAhead.hpp"
+
+#include <map>
+#include <thread>
+#include <unistd.h>
+
+namespace platform::testing {
+namespace {
+
+using ReadAhead = TempTree;
+
+// Two host names whose first aliases collide, the first in byte order.
+std::pair<std::string, std::string> collidingNames() {
+    std::map<std::string, std::string> seen;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string name = "collide " + std::to_string(i) + ".txt";
+        const std::string alias(aliasFor(name, 0).view());
+        if (auto found = seen.find(alias); found != seen.end()) {
+            return std::minmax(found->second, name);
+        }
+        seen.emplace(alias, name);
+    }
+    return {};
+}
+
+Result<PreparedListing> readOnAnotherThread(const ListingRequest &request) {
+    std::optional<Result<PreparedListing>> result;
+    std::thread worker([&] { result.emplace(readListing(request)); });
+    worker.join();
+    return std::move(*result);
+}
+
+std::vector<std::string> starPatterns() {
+    return {"*.*"};
+}
+
+std::vector<WildcardPattern> compiled(const std::vector<std::string> &patterns) {
+    std::vector<WildcardPattern> out;
+    for (const auto &p : patterns) {
+        out.push_back(compileWildcard(p));
+    }
+    return out;
+}
+
+TEST_F(ReadAhead, AnInstalledListingNamesEveryEntryAsAReadingInPlaceWould) {
+    const auto [first, second] = collidingNames();
+    ASSERT_FALSE(first.empty());
+    const std::vector<std::string> names = {
+        "readme.txt", "README.TXT", "Readme.Txt", "a very long name.text", "foo", "foo.", first};
+    for (const char *dir : {"INPLACE", "AHEAD"}) {
+        // The later of the colliding pair is shown first, so it keeps the first alias.
+        plantFile(std::string(dir) + "/" + second, "s");
+        ASSERT_EQ(listAll(std::string("C:\\") + dir + "\\*.*", 7).size(), 1U);
+        for (const auto &name : names) {
+            plantFile(std::string(dir) + "/" + name, name);
+        }
+    }
+    dropReadAhead(); // the tree changed behind Korvex's back
+    const auto inPlace = listAll("C:\\INPLACE\\*.*", 7);
+
+    auto listing = readOnAnotherThread(makeListingRequest(
+        path("AHEAD").string(), compiled(starPatterns()), FactsWanted::MatchingFiles));
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->entries.size(), names.size() + 1);
+    EXPECT_EQ(installListing(std::move(*listing)), InstallOutcome::Installed);
+    const auto ahead = listAll("C:\\AHEAD\\*.*", 7);
+    EXPECT_EQ(ahead, inPlace);
+    EXPECT_EQ(hostPath("C:\\AHEAD\\" + std::string(aliasFor(second, 0).view())).value(),
+              path("AHEAD/" + second).string());
+}
+
+TEST_F(ReadAhead, OnlyTheEntriesThatMayMatchAreStatedAhead) {
+    plantFile("plain.txt", "12345");
+    plantFile("long file name.txt", "ab");
+    plantFile("other.c", "x");
+    makeDirectory("sub.txt");
+    std::filesystem::create_symlink("nowhere", path("gone.txt"));
+    const auto listing = readListing(
+        makeListingRequest(path("").string(), compiled({"*.TXT"}), FactsWanted::MatchingFiles));
+    ASSERT_TRUE(listing);
+    std::map<std::string, std::optional<std::uint64_t>> sizes;
+    for (const PreparedFacts &f : listing->facts) {
+        const SnapshotEntry &e = listing->entries[f.index];
+        sizes[listing->names.substr(e.nameOffset, e.nameLength)] =
+            f.present ? std::optional<std::uint64_t>(f.facts.size) : std::nullopt;
+    }
+    const std::map<std::string, std::optional<std::uint64_t>> expected = {
+        {"gone.txt", std::nullopt}, {"long file name.txt", 2}, {"plain.txt", 5}};
+    EXPECT_EQ(sizes, expected);
+}
+
+TEST_F(ReadAhead, AReadingOlderThanADropOrALaterReadingIsRefused) {
+    plantFile("D/one.txt");
+    const auto request =
+        makeListingRequest(path("D").string(), compiled(starPatterns()), FactsWanted::None);
+
+    auto beforeDrop = readListing(request);
+    ASSERT_TRUE(beforeDrop);
+    dropReadAhead();
+    EXPECT_EQ(installListing(std::move(*beforeDrop)), InstallOutcome::Outdated);
+
+    auto older = readListing(makeListingRequest(path("D").string(), {}, FactsWanted::None));
+    ASSERT_TRUE(older);
+    plantFile("D/two.txt");
+    // The directory changed after the reading ahead; the walk has read it since.
+    ASSERT_EQ(listAll("C:\\D\\*.*", 7).size(), 2U);
+    EXPECT_EQ(installListing(std::move(*older)), InstallOutcome::NotCurrent);
+    EXPECT_EQ(listAll("C:\\D\\*.*", 7).size(), 2U);
+}
+
+} // namespace
+} // namespace platform::testing
