@@ -122,6 +122,9 @@ bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry,
                     std::string_view hostName) {
     switch (entry.kind) {
     case EntryKind::Directory:
+        if (request.allDirectories) {
+            return true;
+        }
         if (request.facts != FactsWanted::MatchingAll) {
             return false;
         }

@@ -54,6 +54,9 @@ struct ListingRequest {
     FactsWanted facts = FactsWanted::None;
     std::optional<MountFacts> parentMount;
     std::uint64_t generation = 0; // of the facts, when the request was made
+    // Every subdirectory is stat'ed too, whatever the patterns: a walk that goes on below
+    // looks at each one's attribute.
+    bool allDirectories = false;
 };
 
 // The facts of one entry read ahead (`index` into PreparedListing::entries).

@@ -11,7 +11,24 @@ namespace search {
 namespace {
 
 constexpr std::size_t ReadBlocks = 32;
-constexpr std::size_t WakeBatch = 8;
+constexpr std::size_t WakeBatch = 4;
+// Waking a thread that sleeps costs more than the jobs it is woken for, so a thread
+// that runs out of work first watches for more for a moment; only then it sleeps.
+constexpr auto SpinTime = std::chrono::microseconds(500);
+
+// Watches `counter` until it moves from `seen`, for at most SpinTime; whether it moved.
+bool watchFor(const std::atomic<std::uint64_t> &counter, std::uint64_t seen) {
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    while (true) {
+        for (int i = 0; i < 64; ++i) {
+            if (counter.load(std::memory_order_acquire) != seen)
+                return true;
+            __builtin_ia32_pause();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+}
 
 // A descriptor closed when it goes out of scope.
 class OpenFile {
@@ -152,9 +169,10 @@ Ticket ContentWorkers::submit(ContentJob job) {
         const std::lock_guard lock(mutex_);
         ticket = firstTicket_ + slots_.size();
         slots_.push_back(Slot{std::move(job), SlotState::Waiting, {}});
-        // A busy worker takes the next job itself; an idle one is woken once a few jobs
-        // wait, so that it does not sleep again after each one.
-        wake = idleWorkers_ > 0 && slots_.size() - nextWaiting_ >= WakeBatch;
+        posted_.fetch_add(1, std::memory_order_release);
+        // A busy or watching worker takes the next job itself; a sleeping one is woken
+        // once a few jobs wait, so that it does not sleep again after each one.
+        wake = shouldWake();
     }
     if (wake)
         jobReady_.notify_one();
@@ -170,18 +188,25 @@ ContentWorkers::Slot *ContentWorkers::slotOf(Ticket ticket) {
 std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
                                                       std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
-    if (const Slot *slot = slotOf(ticket); slot != nullptr && slot->state == SlotState::Done)
-        return slot->verdict;
-    if (idleWorkers_ > 0)
-        jobReady_.notify_one();
-    awaited_ = ticket;
-    const bool done = verdictReady_.wait_for(lock, patience, [&] {
+    const auto done = [&] {
         const Slot *slot = slotOf(ticket);
         return slot == nullptr || slot->state == SlotState::Done;
-    });
+    };
+    while (!done()) {
+        if (idleWorkers_ > 0 && spinning_.load() == 0)
+            jobReady_.notify_one();
+        const std::uint64_t seen = finished_.load();
+        lock.unlock();
+        const bool moved = watchFor(finished_, seen);
+        lock.lock();
+        if (!moved)
+            break;
+    }
+    awaited_ = ticket;
+    const bool ready = verdictReady_.wait_for(lock, patience, done);
     awaited_.reset();
     const Slot *slot = slotOf(ticket);
-    if (!done || slot == nullptr)
+    if (!ready || slot == nullptr)
         return std::nullopt;
     return slot->verdict;
 }
@@ -204,18 +229,146 @@ void ContentWorkers::dropAll() {
     nextWaiting_ = 0;
 }
 
+Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::size_t depth) {
+    Ticket ticket = 0;
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        ticket = firstListing_ + listings_.size();
+        listings_.push_back(
+            ListingSlot{std::move(request), depth, SlotState::Waiting, std::nullopt});
+        ++waitingListings_;
+        posted_.fetch_add(1, std::memory_order_release);
+        wake = shouldWake();
+    }
+    if (wake)
+        jobReady_.notify_one();
+    return ticket;
+}
+
+// Whether a sleeping worker is wanted: the awake ones (busy, or watching for work) take
+// the queue while it is short; each further few waiting jobs wake one more.
+bool ContentWorkers::shouldWake() const {
+    if (idleWorkers_ == 0)
+        return false;
+    const std::size_t awake = threads_.size() - idleWorkers_;
+    const std::size_t waiting = (slots_.size() - nextWaiting_) + waitingListings_;
+    return waiting > awake;
+}
+
+ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
+    if (ticket < firstListing_ || ticket - firstListing_ >= listings_.size())
+        return nullptr;
+    return &listings_[static_cast<std::size_t>(ticket - firstListing_)];
+}
+
+bool ContentWorkers::listingReady(Ticket ticket) {
+    const std::lock_guard lock(mutex_);
+    const ListingSlot *slot = listingOf(ticket);
+    return slot == nullptr || slot->state == SlotState::Done;
+}
+
+std::optional<platform::Result<platform::PreparedListing>>
+ContentWorkers::takeListing(Ticket ticket) {
+    std::unique_lock lock(mutex_);
+    const auto done = [&] {
+        const ListingSlot *slot = listingOf(ticket);
+        return slot == nullptr || slot->state == SlotState::Done;
+    };
+    while (!done()) {
+        if (idleWorkers_ > 0 && spinning_.load() == 0)
+            jobReady_.notify_one();
+        const std::uint64_t seen = finished_.load();
+        lock.unlock();
+        const bool moved = watchFor(finished_, seen);
+        lock.lock();
+        if (!moved)
+            break;
+    }
+    awaitedListing_ = ticket;
+    verdictReady_.wait(lock, done);
+    awaitedListing_.reset();
+    ListingSlot *slot = listingOf(ticket);
+    if (slot == nullptr)
+        return std::nullopt;
+    auto answer = std::move(slot->answer);
+    slot->answer.reset();
+    // Taken listings at the front make room; a later one keeps its place until then.
+    while (!listings_.empty() && listings_.front().state == SlotState::Done &&
+           !listings_.front().answer) {
+        listings_.pop_front();
+        ++firstListing_;
+    }
+    return answer;
+}
+
+void ContentWorkers::dropListings() {
+    const std::lock_guard lock(mutex_);
+    ++listingGeneration_;
+    firstListing_ += listings_.size();
+    listings_.clear();
+    waitingListings_ = 0;
+}
+
+// Runs the first waiting listing job, if any, with the lock released meanwhile.
+bool ContentWorkers::runListing(std::unique_lock<std::mutex> &lock) {
+    if (waitingListings_ == 0)
+        return false;
+    // The deepest directory first: the walk enters it before its parent's later ones.
+    std::size_t chosen = listings_.size();
+    for (std::size_t i = 0; i < listings_.size(); ++i) {
+        if (listings_[i].state != SlotState::Waiting)
+            continue;
+        if (chosen == listings_.size() || listings_[i].depth > listings_[chosen].depth)
+            chosen = i;
+    }
+    const Ticket ticket = firstListing_ + chosen;
+    ListingSlot &taken = listings_[chosen];
+    --waitingListings_;
+    taken.state = SlotState::Running;
+    const platform::ListingRequest request = taken.request;
+    const std::uint64_t mine = listingGeneration_;
+    lock.unlock();
+    auto answer = platform::readListing(request);
+    lock.lock();
+    if (listingGeneration_ != mine)
+        return true;
+    ListingSlot *slot = listingOf(ticket);
+    if (slot == nullptr)
+        return true;
+    slot->answer = std::move(answer);
+    slot->state = SlotState::Done;
+    finished_.fetch_add(1, std::memory_order_release);
+    if (awaitedListing_ == ticket)
+        verdictReady_.notify_all();
+    return true;
+}
+
 void ContentWorkers::work() {
     auto buffer = std::make_unique<std::uint8_t[]>(ReadBlocks * ScanBlockSize);
     const std::span<std::uint8_t> bytes(buffer.get(), ReadBlocks * ScanBlockSize);
     std::unique_lock lock(mutex_);
+    const auto hasWork = [&] {
+        return stopping_ || nextWaiting_ < slots_.size() || waitingListings_ > 0;
+    };
     while (true) {
-        if (!stopping_ && nextWaiting_ >= slots_.size()) {
+        if (!hasWork()) {
+            const std::uint64_t seen = posted_.load();
+            spinning_.fetch_add(1);
+            lock.unlock();
+            (void)watchFor(posted_, seen);
+            lock.lock();
+            spinning_.fetch_sub(1);
+        }
+        if (!hasWork()) {
             ++idleWorkers_;
-            jobReady_.wait(lock, [&] { return stopping_ || nextWaiting_ < slots_.size(); });
+            jobReady_.wait(lock, hasWork);
             --idleWorkers_;
         }
         if (stopping_)
             return;
+        if (runListing(lock))
+            continue;
         const Ticket ticket = firstTicket_ + nextWaiting_;
         Slot &taken = slots_[nextWaiting_++];
         taken.state = SlotState::Running;
@@ -232,8 +385,9 @@ void ContentWorkers::work() {
             continue;
         slot->verdict = *verdict;
         slot->state = SlotState::Done;
+        finished_.fetch_add(1, std::memory_order_release);
         if (awaited_ == ticket)
-            verdictReady_.notify_one();
+            verdictReady_.notify_all();
     }
 }
 

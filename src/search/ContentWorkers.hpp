@@ -1,16 +1,21 @@
-// Content search on worker threads. A job is plain data: a file's host path and the
-// prepared search strings with the two-string rule; its verdict says which strings the
-// file holds, judged by the same block matcher and the same reading as searchFile (one
-// file read as consecutive 2,048-byte blocks, through a buffer of 32 of them), so a
-// file is judged alike whoever reads it. Nothing here touches the screen, the keyboard,
-// the page store or the platform's tables.
+// The worker threads of the read-ahead: they read directories and search file contents.
+// Every job is plain data. A content job is a file's host path and the prepared search
+// strings with the two-string rule; its verdict says which strings the file holds,
+// judged by the same block matcher and the same reading as searchFile (one file read as
+// consecutive 2,048-byte blocks, through a buffer of 32 of them), so a file is judged
+// alike whoever reads it. A listing job is a platform ListingRequest; its answer is the
+// PreparedListing, which the submitting thread installs. Nothing here touches the
+// screen, the keyboard, the page store or the platform's tables.
 //
-// Jobs are taken in the order they were submitted; each is named by its ticket. The
-// thread that submits is the only one that waits for, releases or drops tickets. A
-// worker with nothing to do blocks (no CPU); dropping every job also makes the workers
-// abandon the files they are reading.
+// Listing jobs go before content jobs (the walk order waits on them), the deepest
+// directory's first; content jobs are taken in the order they were submitted. Each job
+// is named by its ticket. The thread that submits
+// is the only one that waits for, releases or drops tickets. A worker with nothing to
+// do blocks (no CPU); dropping every job also makes the workers abandon the files they
+// are reading.
 #pragma once
 
+#include "platform/ReadAhead.hpp"
 #include "search/PatternMatcher.hpp"
 
 #include <atomic>
@@ -72,6 +77,15 @@ public:
     // Forgets every ticket; files being read are abandoned.
     void dropAll();
 
+    // `depth`: the directory's level in the walk; deeper listings are read first.
+    Ticket submitListing(platform::ListingRequest request, std::size_t depth);
+    // Whether the listing's answer is there (it is not taken).
+    bool listingReady(Ticket ticket);
+    // Waits for the listing's answer and takes it; nullopt when the ticket was dropped.
+    std::optional<platform::Result<platform::PreparedListing>> takeListing(Ticket ticket);
+    // Forgets every listing ticket.
+    void dropListings();
+
 private:
     enum class SlotState { Waiting, Running, Done };
     struct Slot {
@@ -80,19 +94,37 @@ private:
         ContentVerdict verdict;
     };
 
+    struct ListingSlot {
+        platform::ListingRequest request;
+        std::size_t depth = 0;
+        SlotState state = SlotState::Waiting;
+        std::optional<platform::Result<platform::PreparedListing>> answer;
+    };
+
     void work();
+    bool runListing(std::unique_lock<std::mutex> &lock);
     Slot *slotOf(Ticket ticket);
+    ListingSlot *listingOf(Ticket ticket);
+    bool shouldWake() const;
 
     std::mutex mutex_;
     std::condition_variable jobReady_;
     std::condition_variable verdictReady_;
     std::deque<Slot> slots_; // slots_[i] holds ticket firstTicket_ + i
     Ticket firstTicket_ = 0;
-    std::size_t nextWaiting_ = 0; // index of the first slot no worker took yet
+    std::size_t nextWaiting_ = 0;      // index of the first slot no worker took yet
+    std::deque<ListingSlot> listings_; // listings_[i] holds ticket firstListing_ + i
+    Ticket firstListing_ = 0;
+    std::size_t waitingListings_ = 0;
+    std::uint64_t listingGeneration_ = 0;
     std::atomic<std::uint64_t> generation_{0};
+    std::atomic<std::uint64_t> posted_{0};   // jobs submitted, ever
+    std::atomic<std::uint64_t> finished_{0}; // jobs done, ever
+    std::atomic<unsigned> spinning_{0};      // workers watching for a job before they sleep
     bool stopping_ = false;
     unsigned idleWorkers_ = 0;
     std::optional<Ticket> awaited_; // the ticket the submitting thread waits for
+    std::optional<Ticket> awaitedListing_;
     std::vector<std::thread> threads_;
 };
 

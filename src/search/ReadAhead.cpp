@@ -4,6 +4,7 @@
 #include "menu/Criteria.hpp"
 #include "platform/DirectorySearch.hpp"
 #include "platform/PathResolution.hpp"
+#include "platform/ReadAhead.hpp"
 #include "search/ContentSearch.hpp"
 #include "search/ContentWorkers.hpp"
 #include "search/WalkOrder.hpp"
@@ -15,7 +16,6 @@
 #include <thread>
 
 namespace search {
-
 namespace {
 
 // The most threads the default takes, and how far the planner runs ahead: the files
@@ -24,7 +24,8 @@ namespace {
 constexpr unsigned DefaultJobsLimit = 8;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
-constexpr std::uint64_t DirectoriesAhead = 48;
+constexpr std::uint64_t DirectoriesAhead = 32;
+constexpr std::size_t ListingsPerThread = 4;
 constexpr auto EscapeLook = std::chrono::milliseconds(5);
 
 struct PlannedFile {
@@ -44,12 +45,34 @@ struct FileCursor {
     std::optional<std::string> skipUntil; // files before the walk's own are left out
 };
 
+// A level of the planner's own walk: the walk's frame, how far its subdirectories'
+// listings were asked for, and the filesystem facts of its listing for its children.
+struct PlanFrame {
+    WalkFrame walk;
+    std::size_t requested = 0;
+    std::optional<platform::MountFacts> mount;
+};
+
+struct AskedListing {
+    std::string dosPath;
+    Ticket ticket = 0;
+};
+
+struct EnteredDirectory {
+    std::uint64_t number = 0; // in the walk's count
+    std::string dosPath;
+};
+
 struct ReadAheadState {
     unsigned jobs = 0;
     std::unique_ptr<ContentWorkers> workers;
     bool active = false;
     std::shared_ptr<const ContentQuestion> question;
-    std::vector<WalkFrame> frames;
+    std::vector<platform::WildcardPattern> patterns;
+    platform::FactsWanted facts = platform::FactsWanted::None;
+    std::vector<PlanFrame> frames;
+    std::deque<AskedListing> listings;    // asked for, in walk order, not yet entered
+    std::deque<EnteredDirectory> entered; // entered by the planner, not yet by the walk
     std::uint64_t directoriesPlanned = 0; // in the walk's count
     FileCursor cursor;
     std::deque<PlannedFile> planned;
@@ -66,6 +89,10 @@ ReadAheadState &state() {
 unsigned defaultJobs() {
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     return std::min(cores, DefaultJobsLimit);
+}
+
+std::size_t listingsAhead() {
+    return ListingsPerThread * state().jobs;
 }
 
 std::size_t filesAhead() {
@@ -103,6 +130,7 @@ void submit(std::string dosPath, std::uint64_t directory) {
 void startCursor(const WalkFrame &frame, std::uint64_t directory,
                  std::optional<std::string> skipUntil) {
     auto &cursor = state().cursor;
+    cursor.search = platform::DirectorySearch();
     cursor.active = true;
     cursor.path = frame.path;
     cursor.directory = directory;
@@ -147,46 +175,131 @@ bool planNextFile() {
     return false;
 }
 
-// Enters the next directory in walk order; false when the walk item has no more.
-bool enterNextDirectory() {
+void askListing(std::string dosPath, const std::optional<platform::MountFacts> &mount,
+                std::size_t depth, Subdirectories below) {
+    auto &s = state();
+    auto directory = platform::resolveDirectory(dosPath, platform::Freshness::Recent);
+    if (!directory)
+        return;
+    auto request =
+        platform::makeListingRequest(std::move(directory->hostPath), s.patterns, s.facts, mount);
+    request.allDirectories = below == Subdirectories::Included;
+    const Ticket ticket = s.workers->submitListing(std::move(request), depth);
+    s.listings.push_back(AskedListing{std::move(dosPath), ticket});
+}
+
+// Asks the workers for the listings of the directories the planner enters next, the
+// deepest level's first, as many as the window holds.
+void askListings() {
+    auto &s = state();
+    for (auto level = s.frames.rbegin(); level != s.frames.rend(); ++level) {
+        if (!descendsFrom(level->walk))
+            continue;
+        auto &names = level->walk.subdirectories;
+        level->requested = std::max(level->requested, level->walk.next);
+        while (level->requested < names.size()) {
+            if (s.listings.size() >= listingsAhead())
+                return;
+            std::string child = childPath(level->walk.path, names[level->requested++]);
+            if (isEnterable(child))
+                askListing(std::move(child), level->mount,
+                           static_cast<std::size_t>(s.frames.rend() - level),
+                           belowChildOf(level->walk));
+        }
+    }
+}
+
+enum class Entering { MayWait, Never };
+enum class Step { Entered, Blocked, Finished };
+
+// Enters the next directory in walk order, its listing installed first when it was read
+// ahead. Blocked when the listing is still being read and the planner need not wait.
+Step enterNextDirectory(Entering wait) {
     auto &s = state();
     while (!s.frames.empty()) {
-        WalkFrame &frame = s.frames.back();
-        if (!descendsFrom(frame) || frame.next >= frame.subdirectories.size()) {
+        PlanFrame &frame = s.frames.back();
+        if (!descendsFrom(frame.walk) || frame.walk.next >= frame.walk.subdirectories.size()) {
             s.frames.pop_back();
             continue;
         }
-        const std::string child = childPath(frame.path, frame.subdirectories[frame.next++]);
-        if (!isEnterable(child))
+        const std::string child =
+            childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
+        if (!isEnterable(child)) {
+            ++frame.walk.next;
             continue;
-        WalkFrame entered;
-        entered.path = child;
-        entered.below = belowChildOf(frame);
-        if (entered.below == Subdirectories::Included)
-            entered.subdirectories = readSubdirectories(childPath(child, ""), std::nullopt);
+        }
+        std::optional<platform::MountFacts> mount;
+        const auto asked = std::find_if(s.listings.begin(), s.listings.end(),
+                                        [&](const AskedListing &l) { return l.dosPath == child; });
+        if (asked == s.listings.end() && wait == Entering::Never &&
+            frame.requested <= frame.walk.next) {
+            // Next in walk order, but not asked for yet: asked for now, entered later.
+            frame.requested = frame.walk.next + 1;
+            askListing(child, frame.mount, s.frames.size(), belowChildOf(frame.walk));
+            return Step::Blocked;
+        }
+        if (asked != s.listings.end()) {
+            if (wait == Entering::Never && !s.workers->listingReady(asked->ticket))
+                return Step::Blocked;
+            auto answer = s.workers->takeListing(asked->ticket);
+            s.listings.erase(asked);
+            if (answer && *answer) {
+                mount = (*answer)->mount;
+                (void)platform::installListing(std::move(**answer));
+            }
+        }
+        ++frame.walk.next;
+        PlanFrame entered;
+        entered.walk.path = child;
+        entered.walk.below = belowChildOf(frame.walk);
+        entered.mount = mount;
+        if (entered.walk.below == Subdirectories::Included)
+            entered.walk.subdirectories = readSubdirectories(childPath(child, ""), std::nullopt);
         ++s.directoriesPlanned;
-        startCursor(entered, s.directoriesPlanned, std::nullopt);
+        s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child});
+        if (menu::TheCriteria.contentSearch)
+            startCursor(entered.walk, s.directoriesPlanned, std::nullopt);
         s.frames.push_back(std::move(entered));
-        return true;
+        askListings();
+        return Step::Entered;
     }
-    return false;
+    return Step::Finished;
 }
 
-// Starts the planner where the walk stands, at the file it asks about.
-void restart(std::string_view dosPath) {
+platform::FactsWanted factsWanted() {
+    const auto &c = menu::TheCriteria;
+    if (c.contentSearch && !c.dateRange.active && !c.sizeRange.active)
+        return platform::FactsWanted::None;
+    return platform::FactsWanted::MatchingFiles;
+}
+
+// Starts the planner where the walk stands: at the file it asks about, or (none) at the
+// beginning of the directory it has just entered.
+void restart(std::optional<std::string_view> dosPath) {
     auto &s = state();
     if (!s.workers)
         s.workers = std::make_unique<ContentWorkers>(s.jobs);
+    s.workers->dropListings();
+    s.listings.clear();
+    s.entered.clear();
     s.question = currentQuestion();
-    s.frames = walkTrail();
+    s.patterns.clear();
+    for (const auto &pattern : menu::TheCriteria.filePatterns)
+        s.patterns.push_back(platform::compileWildcard(std::string_view(pattern.data())));
+    s.facts = factsWanted();
+    s.frames.clear();
+    for (const WalkFrame &frame : walkTrail())
+        s.frames.push_back(PlanFrame{frame, frame.next, std::nullopt});
     s.directoriesPlanned = directoriesEntered();
     s.cursor.active = false;
     s.active = true;
     if (s.frames.empty())
         return;
-    const WalkFrame &top = s.frames.back();
-    if (top.kind == LevelKind::Plain && !top.filesDone)
-        startCursor(top, s.directoriesPlanned, std::string(dosPath));
+    const WalkFrame &top = s.frames.back().walk;
+    if (menu::TheCriteria.contentSearch && top.kind == LevelKind::Plain && !top.filesDone)
+        startCursor(top, s.directoriesPlanned,
+                    dosPath ? std::optional<std::string>(*dosPath) : std::nullopt);
+    askListings();
 }
 
 void topUp() {
@@ -197,7 +310,9 @@ void topUp() {
             continue;
         if (s.directoriesPlanned >= directoriesEntered() + DirectoriesAhead)
             return;
-        if (!enterNextDirectory())
+        const Entering wait =
+            s.directoriesPlanned < directoriesEntered() ? Entering::MayWait : Entering::Never;
+        if (enterNextDirectory(wait) != Step::Entered)
             return;
     }
 }
@@ -227,6 +342,35 @@ unsigned jobsInUse() {
     if (state().jobs == 0)
         state().jobs = defaultJobs();
     return state().jobs;
+}
+
+void aheadOfDirectory() {
+    auto &s = state();
+    if (!s.active)
+        return;
+    // The planner catches up with the walk, installing the listing the walk reads next.
+    while (s.directoriesPlanned < directoriesEntered()) {
+        if (enterNextDirectory(Entering::MayWait) != Step::Entered)
+            break;
+    }
+}
+
+void aheadAfterEntering() {
+    auto &s = state();
+    if (jobsInUse() <= 1)
+        return;
+    const auto &trail = walkTrail();
+    if (s.active) {
+        while (!s.entered.empty() && s.entered.front().number < directoriesEntered())
+            s.entered.pop_front();
+        const bool same = !s.entered.empty() && s.entered.front().number == directoriesEntered() &&
+                          !trail.empty() && s.entered.front().dosPath == trail.back().path;
+        if (!same)
+            dropReadAhead();
+    }
+    if (!s.active)
+        restart(std::nullopt);
+    topUp();
 }
 
 AheadAnswer takeFirstVerdict(std::string_view dosPath) {
@@ -282,10 +426,19 @@ AheadAnswer takeSecondVerdict(std::string_view dosPath) {
     return s.taken.second == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
 }
 
+void dropForTreeChange() {
+    dropReadAhead();
+    platform::dropReadAhead();
+}
+
 void dropReadAhead() {
     auto &s = state();
-    if (s.workers)
+    if (s.workers) {
         s.workers->dropAll();
+        s.workers->dropListings();
+    }
+    s.listings.clear();
+    s.entered.clear();
     s.active = false;
     s.planned.clear();
     s.frames.clear();

@@ -32,7 +32,14 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath);
 // String #2 of the same file, when the rule searched it.
 AheadAnswer takeSecondVerdict(std::string_view dosPath);
 
-// Forgets everything read ahead (a walk ends, or the tree may change).
+// The walk enters a directory: before it reads the directory, and once it has read its
+// subdirectory list.
+void aheadOfDirectory();
+void aheadAfterEntering();
+
+// Forgets everything read ahead (a walk ends).
 void dropReadAhead();
+// The same, and the platform's listings read ahead: the tree may change.
+void dropForTreeChange();
 
 } // namespace search

@@ -330,9 +330,11 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
 void walkDirectory(const std::string &path, LevelKind kind, Subdirectories below,
                    const std::optional<std::string> &wildcardComponent) {
     FrameScope scope(WalkFrame{path, kind, below, {}, 0, false});
+    aheadOfDirectory();
     // The names are read when the directory is entered, before its files.
     scope.frame().subdirectories = readSubdirectories(
         "", kind == LevelKind::WildcardParent ? wildcardComponent : std::nullopt);
+    aheadAfterEntering();
     console::HeaderEmitted = false;
     console::Screen::setItemPath(path);
     if (kind == LevelKind::Plain) {

@@ -23,7 +23,7 @@ void wireHooks() {
 
     catalog::Hooks.sortOptionsDialog = search::sortOptionsDialog;
     catalog::Hooks.filesSelected = [] { return search::TheRun.totals.files; };
-    catalog::Hooks.treeMayChange = search::dropReadAhead;
+    catalog::Hooks.treeMayChange = search::dropForTreeChange;
 
     viewer::Hooks.showHelp = help::showHelp;
     viewer::Hooks.lineHolds = search::lineHoldsPattern;
