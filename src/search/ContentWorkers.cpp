@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t ReadBlocks = 32;
 constexpr std::size_t WakeBatch = 4;
+// The most listings held at once, read or to be read: the window of directories ahead.
+constexpr std::size_t ListingsHeld = 128;
 // Waking a thread that sleeps costs more than the jobs it is woken for, so a thread
 // that runs out of work first watches for more for a moment; only then it sleeps.
 constexpr auto SpinTime = std::chrono::microseconds(500);
@@ -229,16 +231,22 @@ void ContentWorkers::dropAll() {
     nextWaiting_ = 0;
 }
 
+Ticket ContentWorkers::addListing(platform::ListingRequest request, std::size_t depth) {
+    const Ticket ticket = nextListingTicket_++;
+    std::string hostPath = request.hostDirectory;
+    listings_.emplace(ticket, ListingSlot{std::move(request), std::move(hostPath), depth,
+                                          SlotState::Waiting, std::nullopt});
+    ++waitingListings_;
+    posted_.fetch_add(1, std::memory_order_release);
+    return ticket;
+}
+
 Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::size_t depth) {
     Ticket ticket = 0;
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        ticket = firstListing_ + listings_.size();
-        listings_.push_back(
-            ListingSlot{std::move(request), depth, SlotState::Waiting, std::nullopt});
-        ++waitingListings_;
-        posted_.fetch_add(1, std::memory_order_release);
+        ticket = addListing(std::move(request), depth);
         wake = shouldWake();
     }
     if (wake)
@@ -247,7 +255,7 @@ Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::size
 }
 
 // Whether a sleeping worker is wanted: the awake ones (busy, or watching for work) take
-// the queue while it is short; each further few waiting jobs wake one more.
+// the queue while it is short; each further waiting job wakes one more.
 bool ContentWorkers::shouldWake() const {
     if (idleWorkers_ == 0)
         return false;
@@ -257,9 +265,17 @@ bool ContentWorkers::shouldWake() const {
 }
 
 ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
-    if (ticket < firstListing_ || ticket - firstListing_ >= listings_.size())
-        return nullptr;
-    return &listings_[static_cast<std::size_t>(ticket - firstListing_)];
+    const auto found = listings_.find(ticket);
+    return found == listings_.end() ? nullptr : &found->second;
+}
+
+std::optional<Ticket> ContentWorkers::findListing(const std::string &hostDirectory) {
+    const std::lock_guard lock(mutex_);
+    for (const auto &[ticket, slot] : listings_) {
+        if (slot.hostPath == hostDirectory)
+            return ticket;
+    }
+    return std::nullopt;
 }
 
 bool ContentWorkers::listingReady(Ticket ticket) {
@@ -288,45 +304,82 @@ ContentWorkers::takeListing(Ticket ticket) {
     awaitedListing_ = ticket;
     verdictReady_.wait(lock, done);
     awaitedListing_.reset();
-    ListingSlot *slot = listingOf(ticket);
-    if (slot == nullptr)
+    const auto found = listings_.find(ticket);
+    if (found == listings_.end())
         return std::nullopt;
-    auto answer = std::move(slot->answer);
-    slot->answer.reset();
-    // Taken listings at the front make room; a later one keeps its place until then.
-    while (!listings_.empty() && listings_.front().state == SlotState::Done &&
-           !listings_.front().answer) {
-        listings_.pop_front();
-        ++firstListing_;
-    }
+    auto answer = std::move(found->second.answer);
+    listings_.erase(found);
     return answer;
 }
 
 void ContentWorkers::dropListings() {
     const std::lock_guard lock(mutex_);
     ++listingGeneration_;
-    firstListing_ += listings_.size();
     listings_.clear();
     waitingListings_ = 0;
 }
 
-// Runs the first waiting listing job, if any, with the lock released meanwhile.
+void ContentWorkers::dropListingsBelow(const std::string &hostDirectory) {
+    const std::lock_guard lock(mutex_);
+    for (auto it = listings_.begin(); it != listings_.end();) {
+        const std::string &path = it->second.hostPath;
+        const bool below = path.size() > hostDirectory.size() && path.starts_with(hostDirectory) &&
+                           (hostDirectory.ends_with('/') || path[hostDirectory.size()] == '/');
+        if (!below) {
+            ++it;
+            continue;
+        }
+        if (it->second.state == SlotState::Waiting)
+            --waitingListings_;
+        it = listings_.erase(it);
+    }
+}
+
+// Asks for the listings of the subdirectories a listing names, as long as the held
+// listings stay within their window: the walk enters them next.
+void ContentWorkers::askBelow(const platform::ListingRequest &request,
+                              const platform::PreparedListing &listing, std::size_t depth) {
+    const std::string_view names(listing.names);
+    for (const auto &entry : listing.entries) {
+        if (listings_.size() >= ListingsHeld)
+            return;
+        if (entry.kind != platform::EntryKind::Directory)
+            continue;
+        const std::string_view name = names.substr(entry.nameOffset, entry.nameLength);
+        if (name.empty() || name.front() == '.')
+            continue;
+        platform::ListingRequest child;
+        child.hostDirectory = request.hostDirectory;
+        if (!child.hostDirectory.ends_with('/'))
+            child.hostDirectory.push_back('/');
+        child.hostDirectory += name;
+        child.patterns = request.patterns;
+        child.facts = request.facts;
+        child.parentMount = listing.mount;
+        child.generation = request.generation;
+        child.allDirectories = request.allDirectories;
+        (void)addListing(std::move(child), depth + 1);
+    }
+}
+
+// Runs the deepest waiting listing job, if any, with the lock released meanwhile.
 bool ContentWorkers::runListing(std::unique_lock<std::mutex> &lock) {
     if (waitingListings_ == 0)
         return false;
     // The deepest directory first: the walk enters it before its parent's later ones.
-    std::size_t chosen = listings_.size();
-    for (std::size_t i = 0; i < listings_.size(); ++i) {
-        if (listings_[i].state != SlotState::Waiting)
+    auto chosen = listings_.end();
+    for (auto it = listings_.begin(); it != listings_.end(); ++it) {
+        if (it->second.state != SlotState::Waiting)
             continue;
-        if (chosen == listings_.size() || listings_[i].depth > listings_[chosen].depth)
-            chosen = i;
+        if (chosen == listings_.end() || it->second.depth > chosen->second.depth)
+            chosen = it;
     }
-    const Ticket ticket = firstListing_ + chosen;
-    ListingSlot &taken = listings_[chosen];
+    const Ticket ticket = chosen->first;
+    ListingSlot &taken = chosen->second;
     --waitingListings_;
     taken.state = SlotState::Running;
     const platform::ListingRequest request = taken.request;
+    const std::size_t depth = taken.depth;
     const std::uint64_t mine = listingGeneration_;
     lock.unlock();
     auto answer = platform::readListing(request);
@@ -336,11 +389,15 @@ bool ContentWorkers::runListing(std::unique_lock<std::mutex> &lock) {
     ListingSlot *slot = listingOf(ticket);
     if (slot == nullptr)
         return true;
+    if (answer && request.allDirectories)
+        askBelow(request, *answer, depth);
     slot->answer = std::move(answer);
     slot->state = SlotState::Done;
     finished_.fetch_add(1, std::memory_order_release);
     if (awaitedListing_ == ticket)
         verdictReady_.notify_all();
+    if (waitingListings_ > 0 && shouldWake())
+        jobReady_.notify_one();
     return true;
 }
 
@@ -367,8 +424,11 @@ void ContentWorkers::work() {
         }
         if (stopping_)
             return;
-        if (runListing(lock))
+        // The files the walk takes next go first; listings are for later directories.
+        if (nextWaiting_ >= slots_.size()) {
+            (void)runListing(lock);
             continue;
+        }
         const Ticket ticket = firstTicket_ + nextWaiting_;
         Slot &taken = slots_[nextWaiting_++];
         taken.state = SlotState::Running;

@@ -7,8 +7,8 @@
 // PreparedListing, which the submitting thread installs. Nothing here touches the
 // screen, the keyboard, the page store or the platform's tables.
 //
-// Listing jobs go before content jobs (the walk order waits on them), the deepest
-// directory's first; content jobs are taken in the order they were submitted. Each job
+// Content jobs go before listing jobs (they are the files the walk takes next), in the
+// order they were submitted; listings the deepest directory's first. Each job
 // is named by its ticket. The thread that submits
 // is the only one that waits for, releases or drops tickets. A worker with nothing to
 // do blocks (no CPU); dropping every job also makes the workers abandon the files they
@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,14 +78,20 @@ public:
     // Forgets every ticket; files being read are abandoned.
     void dropAll();
 
-    // `depth`: the directory's level in the walk; deeper listings are read first.
+    // `depth`: the directory's level in the walk; deeper listings are read first. A
+    // listing read for a walk that goes on below (allDirectories) asks for the listings of
+    // its own subdirectories in turn, while the listings held stay within a window.
     Ticket submitListing(platform::ListingRequest request, std::size_t depth);
+    // The held listing of a directory, by its host path.
+    std::optional<Ticket> findListing(const std::string &hostDirectory);
     // Whether the listing's answer is there (it is not taken).
     bool listingReady(Ticket ticket);
     // Waits for the listing's answer and takes it; nullopt when the ticket was dropped.
     std::optional<platform::Result<platform::PreparedListing>> takeListing(Ticket ticket);
     // Forgets every listing ticket.
     void dropListings();
+    // Forgets the listings of every directory below this one (the walk is done with it).
+    void dropListingsBelow(const std::string &hostDirectory);
 
 private:
     enum class SlotState { Waiting, Running, Done };
@@ -96,6 +103,7 @@ private:
 
     struct ListingSlot {
         platform::ListingRequest request;
+        std::string hostPath;
         std::size_t depth = 0;
         SlotState state = SlotState::Waiting;
         std::optional<platform::Result<platform::PreparedListing>> answer;
@@ -103,6 +111,9 @@ private:
 
     void work();
     bool runListing(std::unique_lock<std::mutex> &lock);
+    Ticket addListing(platform::ListingRequest request, std::size_t depth);
+    void askBelow(const platform::ListingRequest &request, const platform::PreparedListing &listing,
+                  std::size_t depth);
     Slot *slotOf(Ticket ticket);
     ListingSlot *listingOf(Ticket ticket);
     bool shouldWake() const;
@@ -112,9 +123,9 @@ private:
     std::condition_variable verdictReady_;
     std::deque<Slot> slots_; // slots_[i] holds ticket firstTicket_ + i
     Ticket firstTicket_ = 0;
-    std::size_t nextWaiting_ = 0;      // index of the first slot no worker took yet
-    std::deque<ListingSlot> listings_; // listings_[i] holds ticket firstListing_ + i
-    Ticket firstListing_ = 0;
+    std::size_t nextWaiting_ = 0; // index of the first slot no worker took yet
+    std::map<Ticket, ListingSlot> listings_;
+    Ticket nextListingTicket_ = 0;
     std::size_t waitingListings_ = 0;
     std::uint64_t listingGeneration_ = 0;
     std::atomic<std::uint64_t> generation_{0};

@@ -45,17 +45,12 @@ struct FileCursor {
     std::optional<std::string> skipUntil; // files before the walk's own are left out
 };
 
-// A level of the planner's own walk: the walk's frame, how far its subdirectories'
-// listings were asked for, and the filesystem facts of its listing for its children.
+// A level of the planner's own walk: the walk's frame, its host path, and the
+// filesystem facts of its listing for its children.
 struct PlanFrame {
     WalkFrame walk;
-    std::size_t requested = 0;
+    std::optional<std::string> hostPath;
     std::optional<platform::MountFacts> mount;
-};
-
-struct AskedListing {
-    std::string dosPath;
-    Ticket ticket = 0;
 };
 
 struct EnteredDirectory {
@@ -71,7 +66,6 @@ struct ReadAheadState {
     std::vector<platform::WildcardPattern> patterns;
     platform::FactsWanted facts = platform::FactsWanted::None;
     std::vector<PlanFrame> frames;
-    std::deque<AskedListing> listings;    // asked for, in walk order, not yet entered
     std::deque<EnteredDirectory> entered; // entered by the planner, not yet by the walk
     std::uint64_t directoriesPlanned = 0; // in the walk's count
     FileCursor cursor;
@@ -175,34 +169,38 @@ bool planNextFile() {
     return false;
 }
 
-void askListing(std::string dosPath, const std::optional<platform::MountFacts> &mount,
-                std::size_t depth, Subdirectories below) {
-    auto &s = state();
+std::optional<std::string> hostPathOf(std::string_view dosPath) {
     auto directory = platform::resolveDirectory(dosPath, platform::Freshness::Recent);
     if (!directory)
-        return;
-    auto request =
-        platform::makeListingRequest(std::move(directory->hostPath), s.patterns, s.facts, mount);
+        return std::nullopt;
+    return std::move(directory->hostPath);
+}
+
+void askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
+                std::size_t depth, Subdirectories below) {
+    auto &s = state();
+    auto request = platform::makeListingRequest(std::move(hostPath), s.patterns, s.facts, mount);
     request.allDirectories = below == Subdirectories::Included;
-    const Ticket ticket = s.workers->submitListing(std::move(request), depth);
-    s.listings.push_back(AskedListing{std::move(dosPath), ticket});
+    (void)s.workers->submitListing(std::move(request), depth);
 }
 
 // Asks the workers for the listings of the directories the planner enters next, the
-// deepest level's first, as many as the window holds.
+// deepest level's first, as many as the window holds; the workers go on below them.
 void askListings() {
     auto &s = state();
+    std::size_t asked = 0;
     for (auto level = s.frames.rbegin(); level != s.frames.rend(); ++level) {
         if (!descendsFrom(level->walk))
             continue;
-        auto &names = level->walk.subdirectories;
-        level->requested = std::max(level->requested, level->walk.next);
-        while (level->requested < names.size()) {
-            if (s.listings.size() >= listingsAhead())
+        const auto &names = level->walk.subdirectories;
+        for (std::size_t i = level->walk.next; i < names.size(); ++i) {
+            if (asked++ >= listingsAhead())
                 return;
-            std::string child = childPath(level->walk.path, names[level->requested++]);
-            if (isEnterable(child))
-                askListing(std::move(child), level->mount,
+            const std::string child = childPath(level->walk.path, names[i]);
+            if (!isEnterable(child))
+                continue;
+            if (auto host = hostPathOf(child))
+                askListing(std::move(*host), level->mount,
                            static_cast<std::size_t>(s.frames.rend() - level),
                            belowChildOf(level->walk));
         }
@@ -219,30 +217,31 @@ Step enterNextDirectory(Entering wait) {
     while (!s.frames.empty()) {
         PlanFrame &frame = s.frames.back();
         if (!descendsFrom(frame.walk) || frame.walk.next >= frame.walk.subdirectories.size()) {
+            // Listings read below a finished directory will not be wanted.
+            if (frame.hostPath)
+                s.workers->dropListingsBelow(*frame.hostPath);
             s.frames.pop_back();
             continue;
         }
         const std::string child =
             childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
-        if (!isEnterable(child)) {
-            ++frame.walk.next;
+        const std::optional<std::string> host =
+            isEnterable(child) ? hostPathOf(child) : std::nullopt;
+        if (!host) {
+            ++frame.walk.next; // the walk cannot make it current either
             continue;
         }
         std::optional<platform::MountFacts> mount;
-        const auto asked = std::find_if(s.listings.begin(), s.listings.end(),
-                                        [&](const AskedListing &l) { return l.dosPath == child; });
-        if (asked == s.listings.end() && wait == Entering::Never &&
-            frame.requested <= frame.walk.next) {
+        const std::optional<Ticket> asked = s.workers->findListing(*host);
+        if (!asked && wait == Entering::Never) {
             // Next in walk order, but not asked for yet: asked for now, entered later.
-            frame.requested = frame.walk.next + 1;
-            askListing(child, frame.mount, s.frames.size(), belowChildOf(frame.walk));
+            askListing(*host, frame.mount, s.frames.size(), belowChildOf(frame.walk));
             return Step::Blocked;
         }
-        if (asked != s.listings.end()) {
-            if (wait == Entering::Never && !s.workers->listingReady(asked->ticket))
+        if (asked) {
+            if (wait == Entering::Never && !s.workers->listingReady(*asked))
                 return Step::Blocked;
-            auto answer = s.workers->takeListing(asked->ticket);
-            s.listings.erase(asked);
+            auto answer = s.workers->takeListing(*asked);
             if (answer && *answer) {
                 mount = (*answer)->mount;
                 (void)platform::installListing(std::move(**answer));
@@ -252,6 +251,7 @@ Step enterNextDirectory(Entering wait) {
         PlanFrame entered;
         entered.walk.path = child;
         entered.walk.below = belowChildOf(frame.walk);
+        entered.hostPath = host;
         entered.mount = mount;
         if (entered.walk.below == Subdirectories::Included)
             entered.walk.subdirectories = readSubdirectories(childPath(child, ""), std::nullopt);
@@ -260,7 +260,6 @@ Step enterNextDirectory(Entering wait) {
         if (menu::TheCriteria.contentSearch)
             startCursor(entered.walk, s.directoriesPlanned, std::nullopt);
         s.frames.push_back(std::move(entered));
-        askListings();
         return Step::Entered;
     }
     return Step::Finished;
@@ -280,7 +279,6 @@ void restart(std::optional<std::string_view> dosPath) {
     if (!s.workers)
         s.workers = std::make_unique<ContentWorkers>(s.jobs);
     s.workers->dropListings();
-    s.listings.clear();
     s.entered.clear();
     s.question = currentQuestion();
     s.patterns.clear();
@@ -289,7 +287,7 @@ void restart(std::optional<std::string_view> dosPath) {
     s.facts = factsWanted();
     s.frames.clear();
     for (const WalkFrame &frame : walkTrail())
-        s.frames.push_back(PlanFrame{frame, frame.next, std::nullopt});
+        s.frames.push_back(PlanFrame{frame, hostPathOf(frame.path), std::nullopt});
     s.directoriesPlanned = directoriesEntered();
     s.cursor.active = false;
     s.active = true;
@@ -437,7 +435,6 @@ void dropReadAhead() {
         s.workers->dropAll();
         s.workers->dropListings();
     }
-    s.listings.clear();
     s.entered.clear();
     s.active = false;
     s.planned.clear();
