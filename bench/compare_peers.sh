@@ -18,7 +18,7 @@
 #
 # Usage: bench/compare_peers.sh [KORVEX_BINARY]   (default: a Release build in
 # build-bench-peers/, made if missing). ROUNDS=N (default 7); SCALE=0 leaves out the
-# scaling run. Not a test: it prints figures and the targets they are held against.
+# scaling run, SCALE=only runs nothing else. Not a test: it prints figures and the targets they are held against.
 set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
@@ -167,56 +167,60 @@ def report(title, figures, korvex_names, peers, target):
     print("  target: " + target)
 
 
-K = [korvex, "--drive", "C:=" + tree, "--print"]
-KEYS = 'C-T "C:\\<Y>" Down C-T "*.C" Down Down "%s" Down "%s" "N" "%s" F5 wait Esc Esc'
-print("tree: %s, %d interleaved rounds, warm cache, medians\n" % (tree, rounds))
-subprocess.run(["rg", "-l", "-g", "*.c", "zzzz", "."], capture_output=True)
+def compare_peers():
+    K = [korvex, "--drive", "C:=" + tree, "--print"]
+    KEYS = 'C-T "C:\\<Y>" Down C-T "*.C" Down Down "%s" Down "%s" "N" "%s" F5 wait Esc Esc'
+    print("tree: %s, %d interleaved rounds, warm cache, medians\n" % (tree, rounds))
+    subprocess.run(["rg", "-l", "-g", "*.c", "zzzz", "."], capture_output=True)
 
-walk = interleaved([
-    ("korvex", K + ["--", "Y", "*.C"]),
-    ("korvex --jobs 1", K + ["--jobs", "1", "--", "Y", "*.C"]),
-    ("fdfind", ["fdfind", "-u", "-t", "f", "-e", "c"]),
-    ("fdfind -j1", ["fdfind", "-j1", "-u", "-t", "f", "-e", "c"]),
-    ("bfs -S dfs", ["bfs", "-S", "dfs", "-s", ".", "-type", "f", "-iname", "*.c"]),
-    ("find", ["find", ".", "-type", "f", "-iname", "*.c"]),
-])
-report("name walk: --print -- Y *.C", walk, ["korvex", "korvex --jobs 1"],
-       ["fdfind", "fdfind -j1", "bfs -S dfs", "find"],
-       "korvex / fdfind <= 1.0, korvex / bfs <= 0.7")
-compare_selection(walk["korvex"][1], "fdfind", walk["fdfind"][1])
-if walk["korvex"][1].rsplit("\n", 2)[0] != walk["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
-    print("    DIFFERENT: korvex default jobs and --jobs 1 printed different catalogs")
-print()
-
-# The timed peers run as their users run them; the selection is checked against rg with
-# Korvex's own rules where they differ (letters and digits make words, so the underscore
-# is a boundary).
-CONTENT = [
-    ("mutex, whole word", KEYS % ("mutex", "W", "N"), ["-w", "mutex"], ["-w", "mutex"],
-     ["-P", r"(?<![A-Za-z0-9])mutex(?![A-Za-z0-9])"], "mutex"),
-    ("struct mutex, contains", KEYS % ("struct mutex", "C", "N"), ["-F", "struct mutex"],
-     ["-F", "struct mutex"], ["-F", "struct mutex"], "struct mutex"),
-    ("struct mutex, skip spaces", KEYS % ("struct mutex", "C", "Y"),
-     ["-U", r"struct[ \t\r\n]*mutex"], ["-zP", r"struct[ \t\r\n]*mutex"],
-     ["-U", r"struct[ \t\r\n]*mutex"], "struct mutex"),
-]
-for title, keys, rg_args, grep_args, rule_args, needle in CONTENT:
-    figures = interleaved([
-        ("korvex", K + ["--keys-text", keys]),
-        ("korvex --jobs 1", K + ["--jobs", "1", "--keys-text", keys]),
-        ("rg -l", ["rg", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
-        ("rg -l -j1", ["rg", "-j1", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
-        ("grep -rl", ["grep", "-rl", "--include=*.[cC]"] + grep_args + ["."]),
+    walk = interleaved([
+        ("korvex", K + ["--", "Y", "*.C"]),
+        ("korvex --jobs 1", K + ["--jobs", "1", "--", "Y", "*.C"]),
+        ("fdfind", ["fdfind", "-u", "-t", "f", "-e", "c"]),
+        ("fdfind -j1", ["fdfind", "-j1", "-u", "-t", "f", "-e", "c"]),
+        ("bfs -S dfs", ["bfs", "-S", "dfs", "-s", ".", "-type", "f", "-iname", "*.c"]),
+        ("find", ["find", ".", "-type", "f", "-iname", "*.c"]),
     ])
-    report(title, figures, ["korvex", "korvex --jobs 1"], ["rg -l", "rg -l -j1", "grep -rl"],
-           "korvex / rg -l <= 1.0")
-    print("    rg -l as timed selects %d files" % len(figures["rg -l"][1].splitlines()))
-    _, ruled = run(["rg", "-l", "-g", "*.[cC]"] + rule_args + ["."])
-    compare_selection(figures["korvex"][1], "rg with Korvex's rules", ruled, needle)
-    if figures["korvex"][1].rsplit("\n", 2)[0] != figures["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
+    report("name walk: --print -- Y *.C", walk, ["korvex", "korvex --jobs 1"],
+           ["fdfind", "fdfind -j1", "bfs -S dfs", "find"],
+           "korvex / fdfind <= 1.0, korvex / bfs <= 0.7")
+    compare_selection(walk["korvex"][1], "fdfind", walk["fdfind"][1])
+    if walk["korvex"][1].rsplit("\n", 2)[0] != walk["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
         print("    DIFFERENT: korvex default jobs and --jobs 1 printed different catalogs")
     print()
 
+    # The timed peers run as their users run them; the selection is checked against rg with
+    # Korvex's own rules where they differ (letters and digits make words, so the underscore
+    # is a boundary).
+    CONTENT = [
+        ("mutex, whole word", KEYS % ("mutex", "W", "N"), ["-w", "mutex"], ["-w", "mutex"],
+         ["-P", r"(?<![A-Za-z0-9])mutex(?![A-Za-z0-9])"], "mutex"),
+        ("struct mutex, contains", KEYS % ("struct mutex", "C", "N"), ["-F", "struct mutex"],
+         ["-F", "struct mutex"], ["-F", "struct mutex"], "struct mutex"),
+        ("struct mutex, skip spaces", KEYS % ("struct mutex", "C", "Y"),
+         ["-U", r"struct[ \t\r\n]*mutex"], ["-zP", r"struct[ \t\r\n]*mutex"],
+         ["-U", r"struct[ \t\r\n]*mutex"], "struct mutex"),
+    ]
+    for title, keys, rg_args, grep_args, rule_args, needle in CONTENT:
+        figures = interleaved([
+            ("korvex", K + ["--keys-text", keys]),
+            ("korvex --jobs 1", K + ["--jobs", "1", "--keys-text", keys]),
+            ("rg -l", ["rg", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
+            ("rg -l -j1", ["rg", "-j1", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
+            ("grep -rl", ["grep", "-rl", "--include=*.[cC]"] + grep_args + ["."]),
+        ])
+        report(title, figures, ["korvex", "korvex --jobs 1"], ["rg -l", "rg -l -j1", "grep -rl"],
+               "korvex / rg -l <= 1.0")
+        print("    rg -l as timed selects %d files" % len(figures["rg -l"][1].splitlines()))
+        _, ruled = run(["rg", "-l", "-g", "*.[cC]"] + rule_args + ["."])
+        compare_selection(figures["korvex"][1], "rg with Korvex's rules", ruled, needle)
+        if figures["korvex"][1].rsplit("\n", 2)[0] != figures["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
+            print("    DIFFERENT: korvex default jobs and --jobs 1 printed different catalogs")
+        print()
+
+
+if scale != "only":
+    compare_peers()
 if scale == "0":
     sys.exit(0)
 
@@ -227,13 +231,15 @@ def scaled_tree(files):
     if os.path.exists(done):
         return root
     os.makedirs(root, exist_ok=True)
-    source = os.path.join(root, "SOURCE.TXT")
-    with open(source, "w") as f:
-        f.write("one small file, linked many times\n")
     for d in range(files // 1000):
+        # A file takes at most 65,000 links on ext4: one source per 50 directories.
+        source = os.path.join(root, "SOURCE%02d.TXT" % (d // 50))
+        if not os.path.exists(source):
+            with open(source, "w") as f:
+                f.write("one small file, linked many times\n")
         directory = os.path.join(root, "D%04d" % d)
         os.makedirs(directory, exist_ok=True)
-        for i in range(1000 if d else 999):
+        for i in range(1000 if d else 1000 - (files // 50_000 + 1)):
             target = os.path.join(directory, "F%04d.TXT" % i)
             if not os.path.exists(target):
                 os.link(source, target)

@@ -18,10 +18,13 @@
 namespace search {
 namespace {
 
-// The most threads the default takes, and how far the planner runs ahead: the files
-// whose verdicts are not taken yet (a few per thread keep every thread busy between
-// two looks of the walk) and the directories it has entered before the walk.
-constexpr unsigned DefaultJobsLimit = 8;
+// The most threads the default takes: while the walk itself (on the thread that shows
+// the screen) costs what it does per directory, a tree of small directories gains from a
+// second thread and loses from more (they wait on each other), while large directories
+// gain up to eight. Then how far the planner runs ahead: the files whose verdicts are
+// not taken yet (a few per thread keep every thread busy between two looks of the walk)
+// and the directories it has entered before the walk.
+constexpr unsigned DefaultJobsLimit = 2;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
 constexpr std::uint64_t DirectoriesAhead = 32;
