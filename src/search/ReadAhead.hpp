@@ -1,17 +1,20 @@
-// The content search ahead of the walk, with more than one job (--jobs). In front of
-// the walk, on the thread that shows the screen, a planner follows the walk's own order
-// (WalkOrder.hpp) over the directories still to come: it reads their subdirectory
-// lists and finds the files that pass the tests before the content search, and hands
-// each one, by its host path, to the content workers. When the walk reaches such a
-// file it takes the verdict instead of reading the file, so every mark, line and page
-// comes out as with one job; a file the planner did not reach is searched by the walk
-// itself, as with one job.
+// The read-ahead of the walk, with more than one job (--jobs). In front of the walk, on
+// the thread that shows the screen, a planner follows the walk's own order (WalkOrder.hpp)
+// over the directories still to come. Worker threads read those directories' listings
+// (each listing read for a walk that goes on below asks for its subdirectories' in turn)
+// and the planner installs each one as the directory's snapshot when it comes to it, so
+// the walk finds it read; with a content search the planner also finds the files that
+// pass the tests before the content search and hands each one, by its host path, to the
+// workers. When the walk reaches such a file it takes the verdict instead of reading the
+// file, so every mark, line and page comes out as with one job; a file the planner did
+// not reach is searched by the walk itself, as with one job.
 //
-// Bounded: the planner stays at most a window of files and of directories ahead of
-// the walk, and it moves only when the walk asks for a verdict, so while a page waits
-// for the user the workers finish what they hold and then block. Anything that may
-// change the tree (a delete, copy, move, or a launched program) drops the read-ahead;
-// the walk's next question starts it again from where the walk stands.
+// Bounded: the planner stays at most a window of files and of directories ahead of the
+// walk, the workers hold a window of listings, and the planner moves only when the walk
+// enters a directory or asks for a verdict, so while a page waits for the user the
+// workers finish what they hold and then block. Anything that may change the tree (a
+// delete, copy, move, or a launched program) drops the read-ahead; the walk's next step
+// starts it again from where the walk stands.
 #pragma once
 
 #include <string_view>
