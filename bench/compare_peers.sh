@@ -18,7 +18,8 @@
 #
 # Usage: bench/compare_peers.sh [KORVEX_BINARY]   (default: a Release build in
 # build-bench-peers/, made if missing). ROUNDS=N (default 7); SCALE=0 leaves out the
-# scaling run, SCALE=only runs nothing else. Not a test: it prints figures and the targets they are held against.
+# scaling run, SCALE=only runs nothing else. BASELINE=BINARY adds an older Korvex
+# ("korvex before"), for the one-thread walk against what it was. Not a test: it prints figures and the targets they are held against.
 set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,10 +35,12 @@ prepare_linux_source "${missing[@]}"
 
 choose_korvex "${1:-}" "$REPO/build-bench-peers"
 
-exec env LC_ALL=C python3 - "$KORVEX" "$LINUX_TREE" "$ROUNDS" "$SCALE" "$BENCH_WORK" <<'EOF'
+exec env LC_ALL=C python3 - "$KORVEX" "$LINUX_TREE" "$ROUNDS" "$SCALE" "$BENCH_WORK" \
+    "${BASELINE:-}" <<'EOF'
 import os, re, statistics, subprocess, sys, time
 
 korvex, tree, rounds, scale, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+baseline = sys.argv[6]
 os.chdir(tree)
 VALID = re.compile(r"^[A-Z0-9!#$%&'()\-@^_`{}~]{1,8}(\.[A-Z0-9!#$%&'()\-@^_`{}~]{1,3})?$")
 
@@ -176,13 +179,14 @@ def compare_peers():
     walk = interleaved([
         ("korvex", K + ["--", "Y", "*.C"]),
         ("korvex --jobs 1", K + ["--jobs", "1", "--", "Y", "*.C"]),
+    ] + ([("korvex before", [baseline] + K[1:] + ["--", "Y", "*.C"])] if baseline else []) + [
         ("fdfind", ["fdfind", "-u", "-t", "f", "-e", "c"]),
         ("fdfind -j1", ["fdfind", "-j1", "-u", "-t", "f", "-e", "c"]),
         ("bfs -S dfs", ["bfs", "-S", "dfs", "-s", ".", "-type", "f", "-iname", "*.c"]),
         ("find", ["find", ".", "-type", "f", "-iname", "*.c"]),
     ])
     report("name walk: --print -- Y *.C", walk, ["korvex", "korvex --jobs 1"],
-           ["fdfind", "fdfind -j1", "bfs -S dfs", "find"],
+           ["fdfind", "fdfind -j1", "bfs -S dfs", "find"] + (["korvex before"] if baseline else []),
            "korvex / fdfind <= 1.0, korvex / bfs <= 0.7")
     compare_selection(walk["korvex"][1], "fdfind", walk["fdfind"][1])
     if walk["korvex"][1].rsplit("\n", 2)[0] != walk["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
@@ -205,11 +209,14 @@ def compare_peers():
         figures = interleaved([
             ("korvex", K + ["--keys-text", keys]),
             ("korvex --jobs 1", K + ["--jobs", "1", "--keys-text", keys]),
+        ] + ([("korvex before", [baseline] + K[1:] + ["--keys-text", keys])] if baseline else [])
+          + [
             ("rg -l", ["rg", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
             ("rg -l -j1", ["rg", "-j1", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
             ("grep -rl", ["grep", "-rl", "--include=*.[cC]"] + grep_args + ["."]),
         ])
-        report(title, figures, ["korvex", "korvex --jobs 1"], ["rg -l", "rg -l -j1", "grep -rl"],
+        report(title, figures, ["korvex", "korvex --jobs 1"],
+               ["rg -l", "rg -l -j1", "grep -rl"] + (["korvex before"] if baseline else []),
                "korvex / rg -l <= 1.0")
         print("    rg -l as timed selects %d files" % len(figures["rg -l"][1].splitlines()))
         _, ruled = run(["rg", "-l", "-g", "*.[cC]"] + rule_args + ["."])

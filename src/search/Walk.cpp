@@ -121,7 +121,7 @@ enum class StringNumber { First, Second };
 SearchHit judgeContent(const FoundFile &file, const menu::SearchPattern &pattern,
                        StringNumber which) {
     AheadAnswer answer = AheadAnswer::NotAhead;
-    if (!Position.trail.empty()) {
+    if (jobsInUse() > 1 && !Position.trail.empty()) {
         const std::string dosPath = childPath(Position.trail.back().path, nameOf(file));
         answer =
             which == StringNumber::First ? takeFirstVerdict(dosPath) : takeSecondVerdict(dosPath);
