@@ -195,7 +195,8 @@ std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
         return slot == nullptr || slot->state == SlotState::Done;
     };
     while (!done()) {
-        if (idleWorkers_ > 0 && spinning_.load() == 0)
+        // Only when every worker sleeps: an awake one comes to this job by itself.
+        if (idleWorkers_ == threads_.size())
             jobReady_.notify_one();
         const std::uint64_t seen = finished_.load();
         lock.unlock();
@@ -255,13 +256,15 @@ Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::size
 }
 
 // Whether a sleeping worker is wanted: the awake ones (busy, or watching for work) take
-// the queue while it is short; each further waiting job wakes one more.
+// the queue while it is short; each further few waiting files, or each further waiting
+// listing (the walk's order waits on listings), wake one more.
 bool ContentWorkers::shouldWake() const {
     if (idleWorkers_ == 0)
         return false;
     const std::size_t awake = threads_.size() - idleWorkers_;
-    const std::size_t waiting = (slots_.size() - nextWaiting_) + waitingListings_;
-    return waiting > awake;
+    if (awake == 0)
+        return true;
+    return waitingListings_ > awake || slots_.size() - nextWaiting_ > awake * WakeBatch;
 }
 
 ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
@@ -292,7 +295,8 @@ ContentWorkers::takeListing(Ticket ticket) {
         return slot == nullptr || slot->state == SlotState::Done;
     };
     while (!done()) {
-        if (idleWorkers_ > 0 && spinning_.load() == 0)
+        // Only when every worker sleeps: an awake one comes to this job by itself.
+        if (idleWorkers_ == threads_.size())
             jobReady_.notify_one();
         const std::uint64_t seen = finished_.load();
         lock.unlock();
@@ -409,13 +413,15 @@ void ContentWorkers::work() {
         return stopping_ || nextWaiting_ < slots_.size() || waitingListings_ > 0;
     };
     while (true) {
-        if (!hasWork()) {
+        // One worker at a time watches: a job posted then finds one taker, not a crowd
+        // racing for the lock.
+        unsigned none = 0;
+        if (!hasWork() && spinning_.compare_exchange_strong(none, 1)) {
             const std::uint64_t seen = posted_.load();
-            spinning_.fetch_add(1);
             lock.unlock();
             (void)watchFor(posted_, seen);
             lock.lock();
-            spinning_.fetch_sub(1);
+            spinning_.store(0);
         }
         if (!hasWork()) {
             ++idleWorkers_;
@@ -432,6 +438,9 @@ void ContentWorkers::work() {
         const Ticket ticket = firstTicket_ + nextWaiting_;
         Slot &taken = slots_[nextWaiting_++];
         taken.state = SlotState::Running;
+        // More jobs wait than the awake workers take: one more is woken.
+        if (shouldWake())
+            jobReady_.notify_one();
         const ContentJob job = taken.job;
         const std::uint64_t mine = generation_.load();
         lock.unlock();
