@@ -1,4 +1,4 @@
-// The planner and the consumer of the content read-ahead; see ReadAhead.hpp.
+// The planner and the consumer of the read-ahead; see ReadAhead.hpp.
 #include "search/ReadAhead.hpp"
 
 #include "menu/Criteria.hpp"
@@ -34,14 +34,12 @@ constexpr auto EscapeLook = std::chrono::milliseconds(5);
 struct PlannedFile {
     std::string dosPath;
     std::optional<Ticket> ticket; // none: nothing to read, the verdict is known
-    std::uint64_t directory = 0;  // the walk's count of directories entered, at its own
 };
 
 // Where the planner stands in the files of the directory it plans.
 struct FileCursor {
     bool active = false;
     std::string path;
-    std::uint64_t directory = 0;
     std::size_t pattern = 0;
     bool searching = false;
     platform::DirectorySearch search;
@@ -108,9 +106,9 @@ std::shared_ptr<const ContentQuestion> currentQuestion() {
     return question;
 }
 
-void submit(std::string dosPath, std::uint64_t directory) {
+void submit(std::string dosPath) {
     auto &s = state();
-    PlannedFile file{std::move(dosPath), std::nullopt, directory};
+    PlannedFile file{std::move(dosPath), std::nullopt};
     // A name that cannot be opened holds nothing, as it does for searchFile.
     auto target = platform::resolveForReading(file.dosPath);
     if (target && !target->namesDirectory) {
@@ -124,13 +122,11 @@ void submit(std::string dosPath, std::uint64_t directory) {
     s.planned.push_back(std::move(file));
 }
 
-void startCursor(const WalkFrame &frame, std::uint64_t directory,
-                 std::optional<std::string> skipUntil) {
+void startCursor(const WalkFrame &frame, std::optional<std::string> skipUntil) {
     auto &cursor = state().cursor;
     cursor.search = platform::DirectorySearch();
     cursor.active = true;
     cursor.path = frame.path;
-    cursor.directory = directory;
     cursor.pattern = 0;
     cursor.searching = false;
     cursor.skipUntil = std::move(skipUntil);
@@ -165,7 +161,7 @@ bool planNextFile() {
                 continue;
             cursor.skipUntil.reset();
         }
-        submit(std::move(dosPath), cursor.directory);
+        submit(std::move(dosPath));
         return true;
     }
     cursor.active = false;
@@ -261,7 +257,7 @@ Step enterNextDirectory(Entering wait) {
         ++s.directoriesPlanned;
         s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child});
         if (menu::TheCriteria.contentSearch)
-            startCursor(entered.walk, s.directoriesPlanned, std::nullopt);
+            startCursor(entered.walk, std::nullopt);
         s.frames.push_back(std::move(entered));
         return Step::Entered;
     }
@@ -298,8 +294,7 @@ void restart(std::optional<std::string_view> dosPath) {
         return;
     const WalkFrame &top = s.frames.back().walk;
     if (menu::TheCriteria.contentSearch && top.kind == LevelKind::Plain && !top.filesDone)
-        startCursor(top, s.directoriesPlanned,
-                    dosPath ? std::optional<std::string>(*dosPath) : std::nullopt);
+        startCursor(top, dosPath ? std::optional<std::string>(*dosPath) : std::nullopt);
     askListings();
 }
 
