@@ -11,7 +11,15 @@ struct CatalogHooks {
     // The run's selected-file count so far (RunTotals), for painting a full page;
     // unset, a full page is taken to hold found files.
     std::uint32_t (*filesSelected)() = nullptr;
+    // Before a delete, copy, move or launched program: whatever was read ahead of the
+    // catalog may no longer be what the tree holds.
+    void (*treeMayChange)() = nullptr;
 };
 extern CatalogHooks Hooks;
+
+inline void announceTreeChange() {
+    if (Hooks.treeMayChange != nullptr)
+        Hooks.treeMayChange();
+}
 
 } // namespace catalog

@@ -13,6 +13,7 @@
 
 #include "catalog/Browser.hpp"
 #include "catalog/BrowserState.hpp"
+#include "catalog/CatalogHooks.hpp"
 #include "catalog/CatalogPageStore.hpp"
 #include "catalog/TransferTarget.hpp"
 #include "console/Colours.hpp"
@@ -401,6 +402,7 @@ void markLine(std::size_t lineStart, std::string_view text) {
 }
 
 void deleteFile() {
+    announceTreeChange();
     if (!ask(indented(19, "Press Y to Delete this file")))
         return;
     const platform::Status deleted = platform::deleteFile(currentFilePath());
@@ -417,6 +419,7 @@ void deleteFile() {
 }
 
 void deleteDirectory() {
+    announceTreeChange();
     const std::string directory = directoryUnderPointer();
     if (directory.empty())
         return;
@@ -436,6 +439,7 @@ void deleteDirectory() {
 }
 
 void copyFile() {
+    announceTreeChange();
     const auto targetPath = promptForTarget(Transfer::Copy);
     if (!targetPath)
         return;
@@ -485,6 +489,7 @@ void copyFile() {
 }
 
 void moveFile() {
+    announceTreeChange();
     const auto targetPath = promptForTarget(Transfer::Move);
     if (!targetPath)
         return;

@@ -9,6 +9,7 @@
 #include "catalog/Processors.hpp"
 
 #include "catalog/BrowserState.hpp"
+#include "catalog/CatalogHooks.hpp"
 #include "catalog/ProcessorCommand.hpp"
 #include "console/Backend.hpp"
 #include "console/Colours.hpp"
@@ -76,6 +77,7 @@ platform::Status runInterpreter(const std::string &comspec, const std::string &t
 }
 
 void launch(int number) {
+    announceTreeChange();
     const std::string_view command = processorCommand(number);
     if (isBlankCommand(command))
         return;

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t ReadBlocks = 32;
 
+} // namespace
+
 void showSearchMark() {
     const std::uint8_t saved = console::Screen::attribute;
     console::Screen::attribute = console::CatalogColours.normal;
@@ -26,7 +28,7 @@ void showSearchMark() {
     console::Screen::attribute = saved;
 }
 
-bool escapeWaiting() {
+bool escapeTaken() {
     const auto key = console::Keyboard::peek();
     if (!key || key->character != console::Char::Escape)
         return false;
@@ -34,7 +36,10 @@ bool escapeWaiting() {
     return true;
 }
 
-} // namespace
+void stopOnEscape() {
+    console::Screen::clear(console::ClearForm::Catalog);
+    console::StopRequested = true;
+}
 
 SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &pattern) {
     showSearchMark();
@@ -55,7 +60,7 @@ SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &patte
     bool lastRead = false;
     const StreamOutcome outcome =
         searchStream(prepared, memory->bytes(), [handle, &lastRead](std::span<std::uint8_t> into) {
-            if (escapeWaiting())
+            if (escapeTaken())
                 return ReadAnswer{0, true};
             if (lastRead)
                 return ReadAnswer{0, false};
@@ -67,8 +72,7 @@ SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &patte
         });
     (void)platform::closeFile(handle);
     if (outcome == StreamOutcome::Stopped) {
-        console::Screen::clear(console::ClearForm::Catalog);
-        console::StopRequested = true;
+        stopOnEscape();
         return SearchHit::NoHit;
     }
     return outcome == StreamOutcome::Hit ? SearchHit::Hit : SearchHit::NoHit;

@@ -20,6 +20,13 @@ enum class SearchHit { Hit, NoHit };
 // file that cannot be opened, or whose buffer cannot be had, holds nothing.
 SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &pattern);
 
+// The pieces of searchFile that a search done elsewhere shows in the same way: the
+// "." on the progress display; whether Escape is the waiting key (it is then taken);
+// and what Escape inside a file does (the screen cleared, StopRequested set).
+void showSearchMark();
+bool escapeTaken();
+void stopOnEscape();
+
 // The two-string rule over TheCriteria: string #1 found selects the file unless both
 // strings are required (HasSecondString and BothStrings), when string #2 must be found
 // as well; string #1 not found selects it when string #2 is given, BothStrings is off

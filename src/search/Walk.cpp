@@ -16,9 +16,11 @@
 #include "search/ContentSearch.hpp"
 #include "search/Exclusion.hpp"
 #include "search/ListFile.hpp"
+#include "search/ReadAhead.hpp"
 #include "search/RunState.hpp"
 #include "search/SearchRun.hpp"
 #include "search/SortKeys.hpp"
+#include "search/WalkOrder.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -30,20 +32,25 @@ namespace {
 
 using console::StopRequested;
 
-enum class LevelKind { Plain, WildcardParent };
-
-struct WalkContext {
-    Subdirectories subdirectories = Subdirectories::Excluded;
-    std::optional<std::string> wildcardComponent;
+// The walk's frames, and how many directories it has entered in this walk item.
+struct WalkPosition {
+    std::vector<WalkFrame> trail;
+    std::uint64_t entered = 0;
 };
+WalkPosition Position;
 
-std::string childPath(std::string_view parent, std::string_view name) {
-    std::string path(parent);
-    if (path.empty() || path.back() != '\\')
-        path.push_back('\\');
-    path += name;
-    return path;
-}
+// The trail gets a frame for the directory while the walk is in it.
+class FrameScope {
+public:
+    explicit FrameScope(WalkFrame frame) {
+        Position.trail.push_back(std::move(frame));
+        ++Position.entered;
+    }
+    ~FrameScope() { Position.trail.pop_back(); }
+    FrameScope(const FrameScope &) = delete;
+    FrameScope &operator=(const FrameScope &) = delete;
+    WalkFrame &frame() { return Position.trail.back(); }
+};
 
 void copyToStore(const LineBuffer &line) {
     auto &target = catalog::ThePageStore.lineBuffer();
@@ -107,11 +114,38 @@ void prepareExclusion() {
     TheRun.exclusion = ExclusionStatus::Ready;
 }
 
-bool searchFor(const FoundFile &file, const menu::SearchPattern &pattern) {
+enum class StringNumber { First, Second };
+
+// The file's verdict from the read-ahead when it has one (shown as searchFile shows
+// its own search), else the file searched here.
+SearchHit judgeContent(const FoundFile &file, const menu::SearchPattern &pattern,
+                       StringNumber which) {
+    AheadAnswer answer = AheadAnswer::NotAhead;
+    if (jobsInUse() > 1 && !Position.trail.empty()) {
+        const std::string dosPath = childPath(Position.trail.back().path, nameOf(file));
+        answer =
+            which == StringNumber::First ? takeFirstVerdict(dosPath) : takeSecondVerdict(dosPath);
+    }
+    switch (answer) {
+    case AheadAnswer::Hit:
+        showSearchMark();
+        return SearchHit::Hit;
+    case AheadAnswer::NoHit:
+        showSearchMark();
+        return SearchHit::NoHit;
+    case AheadAnswer::Stopped:
+        return SearchHit::NoHit;
+    case AheadAnswer::NotAhead:
+        break;
+    }
+    return searchFile(nameOf(file), pattern);
+}
+
+bool searchFor(const FoundFile &file, const menu::SearchPattern &pattern, StringNumber which) {
     pollKeyboard();
     if (StopRequested)
         return false;
-    const SearchHit hit = searchFile(nameOf(file), pattern);
+    const SearchHit hit = judgeContent(file, pattern, which);
     return hit == SearchHit::Hit && !StopRequested;
 }
 
@@ -119,11 +153,11 @@ bool passesContent(const FoundFile &file) {
     const auto &c = menu::TheCriteria;
     const bool eitherString = c.hasSecondString && !c.bothStrings;
     const bool bothStrings = c.hasSecondString && c.bothStrings;
-    if (searchFor(file, c.pattern1))
-        return bothStrings ? searchFor(file, c.pattern2) : true;
+    if (searchFor(file, c.pattern1, StringNumber::First))
+        return bothStrings ? searchFor(file, c.pattern2, StringNumber::Second) : true;
     if (StopRequested)
         return false;
-    return eitherString && searchFor(file, c.pattern2);
+    return eitherString && searchFor(file, c.pattern2, StringNumber::Second);
 }
 
 // The block of a directory begins with its first selected file: the previous
@@ -225,15 +259,6 @@ void emitSortedFiles(SortArray &sorted, int pageWhenCollected) {
     }
 }
 
-// How much of each entry the selection tests need before a file is selected: with only
-// the extension and the content to test, a file is stat'ed for its line once selected.
-platform::EntryDetail detailForTests() {
-    const auto &c = menu::TheCriteria;
-    if (c.contentSearch && !c.dateRange.active && !c.sizeRange.active)
-        return platform::EntryDetail::NameAndKind;
-    return platform::EntryDetail::Full;
-}
-
 // isSelected over the search's entry; a selected entry has its details completed (one
 // that vanished meanwhile is not selected).
 Selection selectEntry(platform::DirectorySearch &search) {
@@ -302,35 +327,14 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
     }
 }
 
-// The subdirectories of the current directory, ascending by character codes; at
-// level 0 of a wildcard item only those matching its component.
-std::vector<std::string> readSubdirectories(const std::optional<std::string> &component) {
-    std::vector<std::string> names;
-    platform::DirectorySearch search;
-    // Files are only passed over here: their details are never asked for.
-    for (platform::Status s = search.findFirst("*.*", platform::SearchMask::Directories,
-                                               platform::EntryDetail::NameAndKind);
-         s; s = search.findNext()) {
-        const std::string_view name = nameOf(search.entry());
-        if (!isWalkedSubdirectory(search.entry().attribute, name))
-            continue;
-        if (component && !matchesWildcardComponent(name, *component))
-            continue;
-        names.emplace_back(name);
-    }
-    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-            });
-    });
-    return names;
-}
-
-void walkDirectory(const std::string &path, LevelKind kind, const WalkContext &context) {
+void walkDirectory(const std::string &path, LevelKind kind, Subdirectories below,
+                   const std::optional<std::string> &wildcardComponent) {
+    FrameScope scope(WalkFrame{path, kind, below, {}, 0, false});
+    aheadOfDirectory();
     // The names are read when the directory is entered, before its files.
-    const std::vector<std::string> subdirectories = readSubdirectories(
-        kind == LevelKind::WildcardParent ? context.wildcardComponent : std::nullopt);
+    scope.frame().subdirectories = readSubdirectories(
+        "", kind == LevelKind::WildcardParent ? wildcardComponent : std::nullopt);
+    aheadAfterEntering();
     console::HeaderEmitted = false;
     console::Screen::setItemPath(path);
     if (kind == LevelKind::Plain) {
@@ -352,32 +356,26 @@ void walkDirectory(const std::string &path, LevelKind kind, const WalkContext &c
                 return;
             blockStarted = true;
         }
+        scope.frame().filesDone = true;
         if (sorted) {
             emitSortedFiles(*sorted, pageWhenCollected);
             if (StopRequested)
                 return;
         }
     }
-    const bool descend =
-        kind == LevelKind::WildcardParent || context.subdirectories == Subdirectories::Included;
-    if (!descend)
+    if (!descendsFrom(scope.frame()))
         return;
-    for (const std::string &name : subdirectories) {
+    // The frame is looked up afresh each time: deeper levels grow the trail.
+    const std::size_t level = Position.trail.size() - 1;
+    while (Position.trail[level].next < Position.trail[level].subdirectories.size()) {
+        WalkFrame &frame = Position.trail[level];
+        const std::string child = childPath(path, frame.subdirectories[frame.next++]);
         pollKeyboard();
         if (StopRequested)
             return;
-        const std::string child = childPath(path, name);
         if (!platform::changeDirectory(child))
             continue; // deeper than a DOS path allows, or gone: skipped
-        const bool walkBelow =
-            kind == LevelKind::Plain || context.subdirectories == Subdirectories::Included;
-        if (walkBelow) {
-            walkDirectory(child, LevelKind::Plain, context);
-        } else {
-            WalkContext filesOnly = context;
-            filesOnly.subdirectories = Subdirectories::Excluded;
-            walkDirectory(child, LevelKind::Plain, filesOnly);
-        }
+        walkDirectory(child, LevelKind::Plain, belowChildOf(frame), std::nullopt);
         if (StopRequested)
             return;
         (void)platform::changeDirectory(path);
@@ -388,18 +386,9 @@ void walkDirectory(const std::string &path, LevelKind kind, const WalkContext &c
 } // namespace
 
 Selection isSelected(const FoundFile &file) {
-    if (TheRun.exclusion == ExclusionStatus::NotPrepared)
-        prepareExclusion();
-    if (TheRun.exclusion == ExclusionStatus::Failed)
+    if (passesCheaperTests(file) == Selection::NotSelected)
         return Selection::NotSelected;
-    const auto &c = menu::TheCriteria;
-    if (isExcludedExtension(nameOf(file), TheRun.exclusionText))
-        return Selection::NotSelected;
-    if (c.dateRange.active && !menu::passesDateFilter(c.dateRange, file.date))
-        return Selection::NotSelected;
-    if (c.sizeRange.active && !menu::passesSizeFilter(c.sizeRange, file.size))
-        return Selection::NotSelected;
-    if (c.contentSearch && !passesContent(file))
+    if (menu::TheCriteria.contentSearch && !passesContent(file))
         return Selection::NotSelected;
     return Selection::Selected;
 }
@@ -464,12 +453,92 @@ void writePendingTotals() {
 }
 
 void walkItem(const WalkRequest &request) {
-    WalkContext context;
-    context.subdirectories = request.subdirectories;
-    context.wildcardComponent = request.wildcardComponent;
+    Position.entered = 0;
     walkDirectory(request.directoryPath,
                   request.wildcardComponent ? LevelKind::WildcardParent : LevelKind::Plain,
-                  context);
+                  request.subdirectories, request.wildcardComponent);
+    dropReadAhead();
+}
+
+const std::vector<WalkFrame> &walkTrail() {
+    return Position.trail;
+}
+
+std::uint64_t directoriesEntered() {
+    return Position.entered;
+}
+
+bool descendsFrom(const WalkFrame &frame) {
+    return frame.kind == LevelKind::WildcardParent || frame.below == Subdirectories::Included;
+}
+
+Subdirectories belowChildOf(const WalkFrame &frame) {
+    // Below a wildcard item's parent the matching directories are walked as the item
+    // asks: their own files only, or with their subdirectories.
+    return frame.below;
+}
+
+std::string childPath(std::string_view parent, std::string_view name) {
+    std::string path(parent);
+    if (path.empty() || path.back() != '\\')
+        path.push_back('\\');
+    path += name;
+    return path;
+}
+
+bool isEnterable(std::string_view path) {
+    constexpr std::size_t DirectoryPathLimit = 64;
+    // "C:\" and the path below the root.
+    return path.size() <= 3 || path.size() - 3 <= DirectoryPathLimit;
+}
+
+std::vector<std::string> readSubdirectories(std::string_view prefix,
+                                            const std::optional<std::string> &component) {
+    std::vector<std::string> names;
+    platform::DirectorySearch search;
+    // Files are only passed over here: their details are never asked for.
+    for (platform::Status s =
+             search.findFirst(std::string(prefix) + "*.*", platform::SearchMask::Directories,
+                              platform::EntryDetail::NameAndKind);
+         s; s = search.findNext()) {
+        const std::string_view name = nameOf(search.entry());
+        if (!isWalkedSubdirectory(search.entry().attribute, name))
+            continue;
+        if (component && !matchesWildcardComponent(name, *component))
+            continue;
+        names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            });
+    });
+    return names;
+}
+
+// How much of each entry the selection tests need before a file is selected: with only
+// the extension and the content to test, a file is stat'ed for its line once selected.
+platform::EntryDetail detailForTests() {
+    const auto &c = menu::TheCriteria;
+    if (c.contentSearch && !c.dateRange.active && !c.sizeRange.active)
+        return platform::EntryDetail::NameAndKind;
+    return platform::EntryDetail::Full;
+}
+
+Selection passesCheaperTests(const FoundFile &file) {
+    if (TheRun.exclusion == ExclusionStatus::NotPrepared)
+        prepareExclusion();
+    if (TheRun.exclusion == ExclusionStatus::Failed)
+        return Selection::NotSelected;
+    const auto &c = menu::TheCriteria;
+    if (isExcludedExtension(nameOf(file), TheRun.exclusionText))
+        return Selection::NotSelected;
+    if (c.dateRange.active && !menu::passesDateFilter(c.dateRange, file.date))
+        return Selection::NotSelected;
+    if (c.sizeRange.active && !menu::passesSizeFilter(c.sizeRange, file.size))
+        return Selection::NotSelected;
+    return Selection::Selected;
 }
 
 } // namespace search

@@ -54,6 +54,23 @@ struct OptionParser {
         options.clock = *at;
     }
 
+    void jobs(std::string_view value) {
+        unsigned count = 0;
+        for (const char c : value) {
+            if (c < '0' || c > '9' || count > MaxJobs) {
+                count = 0;
+                break;
+            }
+            count = count * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (count < 1 || count > MaxJobs) {
+            fail("--jobs takes a number of threads from 1 to " + std::to_string(MaxJobs) +
+                 ", not '" + std::string(value) + "'");
+            return;
+        }
+        options.jobs = count;
+    }
+
     void fileName(std::string &into, std::string_view option, std::string_view value) {
         if (value.empty()) {
             fail(std::string(option) + " needs a file name");
@@ -92,6 +109,7 @@ const std::vector<OptionRule> &optionRules() {
         {"--clock", Takes::Value, [](OptionParser &p, std::string_view v) { p.clock(v); }},
         {"--key-test", Takes::Nothing,
          [](OptionParser &p, std::string_view) { p.options.keyTest = true; }},
+        {"--jobs", Takes::Value, [](OptionParser &p, std::string_view v) { p.jobs(v); }},
         {"--print", Takes::Nothing,
          [](OptionParser &p, std::string_view) { p.options.print = true; }},
         {"--paths", Takes::Nothing,
@@ -224,12 +242,12 @@ std::string_view usageText() {
            "  --screen-out FILE   append screen dumps to FILE\n"
            "  --clock TIME        the clock stands still at YYYY-MM-DDTHH:MM:SS\n"
            "  --key-test          show what each key press delivers\n"
+           "  --jobs N            search with N threads (1: all on one; the default\n"
+           "                      is chosen from the number of cores)\n"
            "  --print             write the catalog lines to standard output\n"
            "  --paths             write the host path of each file found (of each\n"
            "                      directory with --dirs), one per line\n"
            "  --null              with --paths, end each path with NUL (for xargs -0)\n"
-           "  --jobs N            threads that read and search ahead (default: from the\n"
-           "                      number of cores)\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"

@@ -22,6 +22,8 @@ namespace shell {
 
 // The longest command tail DOS hands a program.
 inline constexpr std::size_t MaxCommandTail = 126;
+// The most threads --jobs takes.
+inline constexpr unsigned MaxJobs = 256;
 
 enum class KeySource { Terminal, ScriptFile, ScriptText };
 
@@ -33,6 +35,7 @@ struct HostOptions {
     std::string screenOut;
     std::optional<platform::DateTime> clock;
     bool keyTest = false;
+    std::optional<unsigned> jobs; // --jobs; unset: chosen from the number of cores
     bool print = false;
     bool paths = false;        // --paths: the host path of each selected file
     bool nullEndsPath = false; // --null: each path ends with NUL instead of a line break

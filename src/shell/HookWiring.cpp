@@ -7,6 +7,7 @@
 #include "help/Help.hpp"
 #include "menu/MenuHooks.hpp"
 #include "search/ContentSearch.hpp"
+#include "search/ReadAhead.hpp"
 #include "search/RunState.hpp"
 #include "search/SearchHooks.hpp"
 #include "search/SortOptions.hpp"
@@ -22,6 +23,7 @@ void wireHooks() {
 
     catalog::Hooks.sortOptionsDialog = search::sortOptionsDialog;
     catalog::Hooks.filesSelected = [] { return search::TheRun.totals.files; };
+    catalog::Hooks.treeMayChange = search::dropForTreeChange;
 
     viewer::Hooks.showHelp = help::showHelp;
     viewer::Hooks.lineHolds = search::lineHoldsPattern;

@@ -10,6 +10,7 @@
 #include "platform/Drives.hpp"
 #include "platform/Launch.hpp"
 #include "platform/Process.hpp"
+#include "search/ReadAhead.hpp"
 #include "shell/BackendChoice.hpp"
 #include "shell/CommandLine.hpp"
 #include "shell/CommandTail.hpp"
@@ -92,6 +93,7 @@ int runKorvex(int argc, char **argv) {
     if (const std::string problem = platform::cwdFileProblem(); !problem.empty())
         return refuse(UsageStatus,
                       "cannot write the directory into " + options.cwdFile + ": " + problem);
+    search::setJobs(options.jobs.value_or(0));
 
     const BackendOutcome backend = installChosenBackend(options);
     if (auto *error = std::get_if<BackendError>(&backend)) {

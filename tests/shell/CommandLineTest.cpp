@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"drive_missing_value", {"--drive"}, "needs a value"},
         UsageCase{"clock_malformed", {"--clock", "2026-13-01T00:00:00"}, "malformed clock"},
         UsageCase{"clock_words", {"--clock=yesterday"}, "malformed clock"},
+        UsageCase{"jobs_zero", {"--jobs", "0"}, "--jobs takes a number of threads"},
+        UsageCase{"jobs_word", {"--jobs=all"}, "--jobs takes a number of threads"},
+        UsageCase{"jobs_too_many", {"--jobs", "99999999999"}, "--jobs takes a number"},
         UsageCase{"two_key_scripts", {"--keys", "a", "--keys-text", "Esc"}, "only one key"},
         UsageCase{"keys_without_file", {"--keys="}, "needs a file name"},
         UsageCase{"flag_with_value", {"--print=yes"}, "takes no value"},
@@ -76,6 +79,15 @@ TEST(HostCommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.print);
     EXPECT_FALSE(o.keyTest);
     EXPECT_EQ(o.commandTail, "y *.txt");
+}
+
+TEST(HostCommandLine, JobsAreCountedOrLeftToTheCores) {
+    const auto given = parse({"--jobs", "12", "*.C"});
+    ASSERT_TRUE(std::holds_alternative<shell::HostOptions>(given));
+    EXPECT_EQ(std::get<shell::HostOptions>(given).jobs, 12u);
+    const auto unset = parse({"*.C"});
+    ASSERT_TRUE(std::holds_alternative<shell::HostOptions>(unset));
+    EXPECT_FALSE(std::get<shell::HostOptions>(unset).jobs.has_value());
 }
 
 TEST(HostCommandLine, TailStartsAtTheFirstArgumentThatIsNoOption) {

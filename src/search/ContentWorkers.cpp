@@ -1,0 +1,463 @@
+// The worker threads of the content search; see ContentWorkers.hpp.
+#include "search/ContentWorkers.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace search {
+
+namespace {
+
+constexpr std::size_t ReadBlocks = 32;
+constexpr std::size_t WakeBatch = 4;
+// The most listings held at once, read or to be read: the window of directories ahead.
+constexpr std::size_t ListingsHeld = 128;
+// Waking a thread that sleeps costs more than the jobs it is woken for, so a thread
+// that runs out of work first watches for more for a moment; only then it sleeps.
+constexpr auto SpinTime = std::chrono::microseconds(500);
+
+// Watches `counter` until it moves from `seen`, for at most SpinTime; whether it moved.
+bool watchFor(const std::atomic<std::uint64_t> &counter, std::uint64_t seen) {
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    while (true) {
+        for (int i = 0; i < 64; ++i) {
+            if (counter.load(std::memory_order_acquire) != seen)
+                return true;
+            __builtin_ia32_pause();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+}
+
+// A descriptor closed when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0)
+            (void)close(fd_);
+    }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Opens the file for reading as the file services do: O_NONBLOCK keeps a FIFO that
+// slipped in from blocking, the fstat then refuses anything but a regular file.
+int openRegularFile(const ContentJob &job) {
+    if (job.check == EntryCheck::StatFirst) {
+        struct stat info {};
+        if (stat(job.hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return -1;
+    }
+    const int fd = open(job.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        (void)close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// As many bytes as one read gives; 0 at the end of the file or after a read error
+// (which ends the file like an empty last block).
+std::size_t readSome(int fd, std::span<std::uint8_t> into) {
+    for (;;) {
+        const ssize_t count = read(fd, into.data(), into.size());
+        if (count >= 0)
+            return static_cast<std::size_t>(count);
+        if (errno == EAGAIN) {
+            const int flags = fcntl(fd, F_GETFL);
+            if (flags >= 0 && (flags & O_NONBLOCK) != 0 &&
+                fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+                continue;
+        }
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+enum class FileOutcome { Hit, NoHit, Abandoned };
+
+FileOutcome searchOpenFile(int fd, const PreparedPattern &pattern, std::span<std::uint8_t> buffer,
+                           const std::atomic<std::uint64_t> &generation, std::uint64_t mine) {
+    // Fewer bytes than asked for make the last block, as in searchFile.
+    bool lastRead = false;
+    const StreamOutcome outcome = searchStream(pattern, buffer, [&](std::span<std::uint8_t> into) {
+        if (generation.load(std::memory_order_relaxed) != mine)
+            return ReadAnswer{0, true};
+        if (lastRead)
+            return ReadAnswer{0, false};
+        const std::size_t count = readSome(fd, into);
+        lastRead = count < into.size();
+        return ReadAnswer{count, false};
+    });
+    switch (outcome) {
+    case StreamOutcome::Hit:
+        return FileOutcome::Hit;
+    case StreamOutcome::NoHit:
+        return FileOutcome::NoHit;
+    case StreamOutcome::Stopped:
+        return FileOutcome::Abandoned;
+    }
+    return FileOutcome::NoHit;
+}
+
+// One pattern over the file: each search opens the file afresh, as searchFile does.
+FileOutcome searchHostFile(const ContentJob &job, const PreparedPattern &pattern,
+                           std::span<std::uint8_t> buffer,
+                           const std::atomic<std::uint64_t> &generation, std::uint64_t mine) {
+    if (!pattern.canMatch)
+        return FileOutcome::NoHit;
+    const OpenFile file(openRegularFile(job));
+    if (file.fd() < 0)
+        return FileOutcome::NoHit;
+    return searchOpenFile(file.fd(), pattern, buffer, generation, mine);
+}
+
+std::optional<ContentVerdict> judgeFile(const ContentJob &job, std::span<std::uint8_t> buffer,
+                                        const std::atomic<std::uint64_t> &generation,
+                                        std::uint64_t mine) {
+    const ContentQuestion &question = *job.question;
+    ContentVerdict verdict;
+    const FileOutcome first = searchHostFile(job, question.first, buffer, generation, mine);
+    if (first == FileOutcome::Abandoned)
+        return std::nullopt;
+    verdict.first = first == FileOutcome::Hit ? Found::Yes : Found::No;
+    const bool searchSecond =
+        (question.rule == SecondString::WhenFirstFound && verdict.first == Found::Yes) ||
+        (question.rule == SecondString::WhenFirstMissing && verdict.first == Found::No);
+    if (!searchSecond)
+        return verdict;
+    const FileOutcome second = searchHostFile(job, question.second, buffer, generation, mine);
+    if (second == FileOutcome::Abandoned)
+        return std::nullopt;
+    verdict.secondSearched = true;
+    verdict.second = second == FileOutcome::Hit ? Found::Yes : Found::No;
+    return verdict;
+}
+
+} // namespace
+
+ContentWorkers::ContentWorkers(unsigned threads) {
+    threads_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+ContentWorkers::~ContentWorkers() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        generation_.fetch_add(1);
+    }
+    jobReady_.notify_all();
+    for (auto &thread : threads_)
+        thread.join();
+}
+
+Ticket ContentWorkers::submit(ContentJob job) {
+    Ticket ticket = 0;
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        ticket = firstTicket_ + slots_.size();
+        slots_.push_back(Slot{std::move(job), SlotState::Waiting, {}});
+        posted_.fetch_add(1, std::memory_order_release);
+        // A busy or watching worker takes the next job itself; a sleeping one is woken
+        // once a few jobs wait, so that it does not sleep again after each one.
+        wake = shouldWake();
+    }
+    if (wake)
+        jobReady_.notify_one();
+    return ticket;
+}
+
+ContentWorkers::Slot *ContentWorkers::slotOf(Ticket ticket) {
+    if (ticket < firstTicket_ || ticket - firstTicket_ >= slots_.size())
+        return nullptr;
+    return &slots_[static_cast<std::size_t>(ticket - firstTicket_)];
+}
+
+std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
+                                                      std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    const auto done = [&] {
+        const Slot *slot = slotOf(ticket);
+        return slot == nullptr || slot->state == SlotState::Done;
+    };
+    while (!done()) {
+        // Only when every worker sleeps: an awake one comes to this job by itself.
+        if (idleWorkers_ == threads_.size())
+            jobReady_.notify_one();
+        const std::uint64_t seen = finished_.load();
+        lock.unlock();
+        const bool moved = watchFor(finished_, seen);
+        lock.lock();
+        if (!moved)
+            break;
+    }
+    awaited_ = ticket;
+    const bool ready = verdictReady_.wait_for(lock, patience, done);
+    awaited_.reset();
+    const Slot *slot = slotOf(ticket);
+    if (!ready || slot == nullptr)
+        return std::nullopt;
+    return slot->verdict;
+}
+
+void ContentWorkers::release(Ticket ticket) {
+    const std::lock_guard lock(mutex_);
+    while (!slots_.empty() && firstTicket_ <= ticket) {
+        slots_.pop_front();
+        ++firstTicket_;
+        if (nextWaiting_ > 0)
+            --nextWaiting_;
+    }
+}
+
+void ContentWorkers::dropAll() {
+    const std::lock_guard lock(mutex_);
+    generation_.fetch_add(1);
+    firstTicket_ += slots_.size();
+    slots_.clear();
+    nextWaiting_ = 0;
+}
+
+Ticket ContentWorkers::addListing(platform::ListingRequest request, std::size_t depth) {
+    const Ticket ticket = nextListingTicket_++;
+    std::string hostPath = request.hostDirectory;
+    listings_.emplace(ticket, ListingSlot{std::move(request), std::move(hostPath), depth,
+                                          SlotState::Waiting, std::nullopt});
+    ++waitingListings_;
+    posted_.fetch_add(1, std::memory_order_release);
+    return ticket;
+}
+
+Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::size_t depth) {
+    Ticket ticket = 0;
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        ticket = addListing(std::move(request), depth);
+        wake = shouldWake();
+    }
+    if (wake)
+        jobReady_.notify_one();
+    return ticket;
+}
+
+// Whether a sleeping worker is wanted: the awake ones (busy, or watching for work) take
+// the queue while it is short; each further few waiting files, or each further waiting
+// listing (the walk's order waits on listings), wake one more.
+bool ContentWorkers::shouldWake() const {
+    if (idleWorkers_ == 0)
+        return false;
+    const std::size_t awake = threads_.size() - idleWorkers_;
+    if (awake == 0)
+        return true;
+    return waitingListings_ > awake || slots_.size() - nextWaiting_ > awake * WakeBatch;
+}
+
+ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
+    const auto found = listings_.find(ticket);
+    return found == listings_.end() ? nullptr : &found->second;
+}
+
+std::optional<Ticket> ContentWorkers::findListing(const std::string &hostDirectory) {
+    const std::lock_guard lock(mutex_);
+    for (const auto &[ticket, slot] : listings_) {
+        if (slot.hostPath == hostDirectory)
+            return ticket;
+    }
+    return std::nullopt;
+}
+
+bool ContentWorkers::listingReady(Ticket ticket) {
+    const std::lock_guard lock(mutex_);
+    const ListingSlot *slot = listingOf(ticket);
+    return slot == nullptr || slot->state == SlotState::Done;
+}
+
+std::optional<platform::Result<platform::PreparedListing>>
+ContentWorkers::takeListing(Ticket ticket) {
+    std::unique_lock lock(mutex_);
+    const auto done = [&] {
+        const ListingSlot *slot = listingOf(ticket);
+        return slot == nullptr || slot->state == SlotState::Done;
+    };
+    while (!done()) {
+        // Only when every worker sleeps: an awake one comes to this job by itself.
+        if (idleWorkers_ == threads_.size())
+            jobReady_.notify_one();
+        const std::uint64_t seen = finished_.load();
+        lock.unlock();
+        const bool moved = watchFor(finished_, seen);
+        lock.lock();
+        if (!moved)
+            break;
+    }
+    awaitedListing_ = ticket;
+    verdictReady_.wait(lock, done);
+    awaitedListing_.reset();
+    const auto found = listings_.find(ticket);
+    if (found == listings_.end())
+        return std::nullopt;
+    auto answer = std::move(found->second.answer);
+    listings_.erase(found);
+    return answer;
+}
+
+void ContentWorkers::dropListings() {
+    const std::lock_guard lock(mutex_);
+    ++listingGeneration_;
+    listings_.clear();
+    waitingListings_ = 0;
+}
+
+void ContentWorkers::dropListingsBelow(const std::string &hostDirectory) {
+    const std::lock_guard lock(mutex_);
+    for (auto it = listings_.begin(); it != listings_.end();) {
+        const std::string &path = it->second.hostPath;
+        const bool below = path.size() > hostDirectory.size() && path.starts_with(hostDirectory) &&
+                           (hostDirectory.ends_with('/') || path[hostDirectory.size()] == '/');
+        if (!below) {
+            ++it;
+            continue;
+        }
+        if (it->second.state == SlotState::Waiting)
+            --waitingListings_;
+        it = listings_.erase(it);
+    }
+}
+
+// Asks for the listings of the subdirectories a listing names, as long as the held
+// listings stay within their window: the walk enters them next.
+void ContentWorkers::askBelow(const platform::ListingRequest &request,
+                              const platform::PreparedListing &listing, std::size_t depth) {
+    const std::string_view names(listing.names);
+    for (const auto &entry : listing.entries) {
+        if (listings_.size() >= ListingsHeld)
+            return;
+        if (entry.kind != platform::EntryKind::Directory)
+            continue;
+        const std::string_view name = names.substr(entry.nameOffset, entry.nameLength);
+        if (name.empty() || name.front() == '.')
+            continue;
+        platform::ListingRequest child;
+        child.hostDirectory = request.hostDirectory;
+        if (!child.hostDirectory.ends_with('/'))
+            child.hostDirectory.push_back('/');
+        child.hostDirectory += name;
+        child.patterns = request.patterns;
+        child.facts = request.facts;
+        child.parentMount = listing.mount;
+        child.generation = request.generation;
+        child.allDirectories = request.allDirectories;
+        (void)addListing(std::move(child), depth + 1);
+    }
+}
+
+// Runs the deepest waiting listing job, if any, with the lock released meanwhile.
+bool ContentWorkers::runListing(std::unique_lock<std::mutex> &lock) {
+    if (waitingListings_ == 0)
+        return false;
+    // The deepest directory first: the walk enters it before its parent's later ones.
+    auto chosen = listings_.end();
+    for (auto it = listings_.begin(); it != listings_.end(); ++it) {
+        if (it->second.state != SlotState::Waiting)
+            continue;
+        if (chosen == listings_.end() || it->second.depth > chosen->second.depth)
+            chosen = it;
+    }
+    const Ticket ticket = chosen->first;
+    ListingSlot &taken = chosen->second;
+    --waitingListings_;
+    taken.state = SlotState::Running;
+    const platform::ListingRequest request = taken.request;
+    const std::size_t depth = taken.depth;
+    const std::uint64_t mine = listingGeneration_;
+    lock.unlock();
+    auto answer = platform::readListing(request);
+    lock.lock();
+    if (listingGeneration_ != mine)
+        return true;
+    ListingSlot *slot = listingOf(ticket);
+    if (slot == nullptr)
+        return true;
+    if (answer && request.allDirectories)
+        askBelow(request, *answer, depth);
+    slot->answer = std::move(answer);
+    slot->state = SlotState::Done;
+    finished_.fetch_add(1, std::memory_order_release);
+    if (awaitedListing_ == ticket)
+        verdictReady_.notify_all();
+    if (waitingListings_ > 0 && shouldWake())
+        jobReady_.notify_one();
+    return true;
+}
+
+void ContentWorkers::work() {
+    auto buffer = std::make_unique<std::uint8_t[]>(ReadBlocks * ScanBlockSize);
+    const std::span<std::uint8_t> bytes(buffer.get(), ReadBlocks * ScanBlockSize);
+    std::unique_lock lock(mutex_);
+    const auto hasWork = [&] {
+        return stopping_ || nextWaiting_ < slots_.size() || waitingListings_ > 0;
+    };
+    while (true) {
+        // One worker at a time watches: a job posted then finds one taker, not a crowd
+        // racing for the lock.
+        unsigned none = 0;
+        if (!hasWork() && spinning_.compare_exchange_strong(none, 1)) {
+            const std::uint64_t seen = posted_.load();
+            lock.unlock();
+            (void)watchFor(posted_, seen);
+            lock.lock();
+            spinning_.store(0);
+        }
+        if (!hasWork()) {
+            ++idleWorkers_;
+            jobReady_.wait(lock, hasWork);
+            --idleWorkers_;
+        }
+        if (stopping_)
+            return;
+        // The files the walk takes next go first; listings are for later directories.
+        if (nextWaiting_ >= slots_.size()) {
+            (void)runListing(lock);
+            continue;
+        }
+        const Ticket ticket = firstTicket_ + nextWaiting_;
+        Slot &taken = slots_[nextWaiting_++];
+        taken.state = SlotState::Running;
+        // More jobs wait than the awake workers take: one more is woken.
+        if (shouldWake())
+            jobReady_.notify_one();
+        const ContentJob job = taken.job;
+        const std::uint64_t mine = generation_.load();
+        lock.unlock();
+        const std::optional<ContentVerdict> verdict = judgeFile(job, bytes, generation_, mine);
+        lock.lock();
+        // A job dropped or released meanwhile has no slot any more (or another's).
+        if (generation_.load() != mine || !verdict)
+            continue;
+        Slot *slot = slotOf(ticket);
+        if (slot == nullptr)
+            continue;
+        slot->verdict = *verdict;
+        slot->state = SlotState::Done;
+        finished_.fetch_add(1, std::memory_order_release);
+        if (awaited_ == ticket)
+            verdictReady_.notify_all();
+    }
+}
+
+} // namespace search

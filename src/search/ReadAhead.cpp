@@ -1,0 +1,445 @@
+// The planner and the consumer of the read-ahead; see ReadAhead.hpp.
+#include "search/ReadAhead.hpp"
+
+#include "menu/Criteria.hpp"
+#include "platform/DirectorySearch.hpp"
+#include "platform/PathResolution.hpp"
+#include "platform/ReadAhead.hpp"
+#include "search/ContentSearch.hpp"
+#include "search/ContentWorkers.hpp"
+#include "search/WalkOrder.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace search {
+namespace {
+
+// The most threads the default takes: while the walk itself (on the thread that shows
+// the screen) costs what it does per directory, a tree of small directories gains from a
+// second thread and loses from more (they wait on each other), while large directories
+// gain up to eight. Then how far the planner runs ahead: the files whose verdicts are
+// not taken yet (a few per thread keep every thread busy between two looks of the walk)
+// and the directories it has entered before the walk.
+constexpr unsigned DefaultJobsLimit = 2;
+constexpr std::size_t FilesAheadPerThread = 24;
+constexpr std::size_t FilesAheadLimit = 256;
+constexpr std::uint64_t DirectoriesAhead = 32;
+constexpr std::size_t ListingsPerThread = 4;
+constexpr auto EscapeLook = std::chrono::milliseconds(5);
+
+struct PlannedFile {
+    std::string dosPath;
+    std::optional<Ticket> ticket; // none: nothing to read, the verdict is known
+};
+
+// Where the planner stands in the files of the directory it plans.
+struct FileCursor {
+    bool active = false;
+    std::string path;
+    std::size_t pattern = 0;
+    bool searching = false;
+    platform::DirectorySearch search;
+    std::optional<std::string> skipUntil; // files before the walk's own are left out
+};
+
+// A level of the planner's own walk: the walk's frame, its host path, and the
+// filesystem facts of its listing for its children.
+struct PlanFrame {
+    WalkFrame walk;
+    std::optional<std::string> hostPath;
+    std::optional<platform::MountFacts> mount;
+};
+
+struct EnteredDirectory {
+    std::uint64_t number = 0; // in the walk's count
+    std::string dosPath;
+};
+
+struct ReadAheadState {
+    unsigned jobs = 0;
+    std::unique_ptr<ContentWorkers> workers;
+    bool active = false;
+    std::shared_ptr<const ContentQuestion> question;
+    std::vector<platform::WildcardPattern> patterns;
+    platform::FactsWanted facts = platform::FactsWanted::None;
+    std::vector<PlanFrame> frames;
+    std::deque<EnteredDirectory> entered; // entered by the planner, not yet by the walk
+    std::uint64_t directoriesPlanned = 0; // in the walk's count
+    FileCursor cursor;
+    std::deque<PlannedFile> planned;
+    // The last verdict taken, for string #2 of the same file.
+    std::optional<std::string> takenPath;
+    ContentVerdict taken;
+};
+
+ReadAheadState &state() {
+    static ReadAheadState held;
+    return held;
+}
+
+unsigned defaultJobs() {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::min(cores, DefaultJobsLimit);
+}
+
+std::size_t listingsAhead() {
+    return ListingsPerThread * state().jobs;
+}
+
+std::size_t filesAhead() {
+    return std::min(FilesAheadLimit, FilesAheadPerThread * state().jobs);
+}
+
+std::shared_ptr<const ContentQuestion> currentQuestion() {
+    const auto &c = menu::TheCriteria;
+    auto question = std::make_shared<ContentQuestion>();
+    question->first = preparePattern(c.pattern1);
+    if (c.hasSecondString) {
+        question->second = preparePattern(c.pattern2);
+        question->rule =
+            c.bothStrings ? SecondString::WhenFirstFound : SecondString::WhenFirstMissing;
+    }
+    return question;
+}
+
+void submit(std::string dosPath) {
+    auto &s = state();
+    PlannedFile file{std::move(dosPath), std::nullopt};
+    // A name that cannot be opened holds nothing, as it does for searchFile.
+    auto target = platform::resolveForReading(file.dosPath);
+    if (target && !target->namesDirectory) {
+        ContentJob job;
+        job.hostPath = std::move(target->hostPath);
+        job.check = target->kind == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
+                                                                 : EntryCheck::StatFirst;
+        job.question = s.question;
+        file.ticket = s.workers->submit(std::move(job));
+    }
+    s.planned.push_back(std::move(file));
+}
+
+void startCursor(const WalkFrame &frame, std::optional<std::string> skipUntil) {
+    auto &cursor = state().cursor;
+    cursor.search = platform::DirectorySearch();
+    cursor.active = true;
+    cursor.path = frame.path;
+    cursor.pattern = 0;
+    cursor.searching = false;
+    cursor.skipUntil = std::move(skipUntil);
+}
+
+// Plans the next file of the cursor's directory; false when it has no more.
+bool planNextFile() {
+    auto &cursor = state().cursor;
+    const auto &patterns = menu::TheCriteria.filePatterns;
+    std::string prefix = childPath(cursor.path, "");
+    while (cursor.pattern < patterns.size()) {
+        platform::Status status = platform::Status::success();
+        if (cursor.searching) {
+            status = cursor.search.findNext();
+        } else {
+            const std::string_view spec(patterns[cursor.pattern].data());
+            status = cursor.search.findFirst(prefix + std::string(spec),
+                                             platform::SearchMask::Files, detailForTests());
+            cursor.searching = true;
+        }
+        if (!status) {
+            ++cursor.pattern;
+            cursor.searching = false;
+            continue;
+        }
+        const FoundFile &entry = cursor.search.entry();
+        if (passesCheaperTests(entry) == Selection::NotSelected)
+            continue;
+        std::string dosPath = childPath(cursor.path, nameOf(entry));
+        if (cursor.skipUntil) {
+            if (dosPath != *cursor.skipUntil)
+                continue;
+            cursor.skipUntil.reset();
+        }
+        submit(std::move(dosPath));
+        return true;
+    }
+    cursor.active = false;
+    return false;
+}
+
+std::optional<std::string> hostPathOf(std::string_view dosPath) {
+    auto directory = platform::resolveDirectory(dosPath, platform::Freshness::Recent);
+    if (!directory)
+        return std::nullopt;
+    return std::move(directory->hostPath);
+}
+
+void askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
+                std::size_t depth, Subdirectories below) {
+    auto &s = state();
+    auto request = platform::makeListingRequest(std::move(hostPath), s.patterns, s.facts, mount);
+    request.allDirectories = below == Subdirectories::Included;
+    (void)s.workers->submitListing(std::move(request), depth);
+}
+
+// Asks the workers for the listings of the directories the planner enters next, the
+// deepest level's first, as many as the window holds; the workers go on below them.
+void askListings() {
+    auto &s = state();
+    std::size_t asked = 0;
+    for (auto level = s.frames.rbegin(); level != s.frames.rend(); ++level) {
+        if (!descendsFrom(level->walk))
+            continue;
+        const auto &names = level->walk.subdirectories;
+        for (std::size_t i = level->walk.next; i < names.size(); ++i) {
+            if (asked++ >= listingsAhead())
+                return;
+            const std::string child = childPath(level->walk.path, names[i]);
+            if (!isEnterable(child))
+                continue;
+            if (auto host = hostPathOf(child))
+                askListing(std::move(*host), level->mount,
+                           static_cast<std::size_t>(s.frames.rend() - level),
+                           belowChildOf(level->walk));
+        }
+    }
+}
+
+enum class Entering { MayWait, Never };
+enum class Step { Entered, Blocked, Finished };
+
+// Enters the next directory in walk order, its listing installed first when it was read
+// ahead. Blocked when the listing is still being read and the planner need not wait.
+Step enterNextDirectory(Entering wait) {
+    auto &s = state();
+    while (!s.frames.empty()) {
+        PlanFrame &frame = s.frames.back();
+        if (!descendsFrom(frame.walk) || frame.walk.next >= frame.walk.subdirectories.size()) {
+            // Listings read below a finished directory will not be wanted.
+            if (frame.hostPath)
+                s.workers->dropListingsBelow(*frame.hostPath);
+            s.frames.pop_back();
+            continue;
+        }
+        const std::string child =
+            childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
+        const std::optional<std::string> host =
+            isEnterable(child) ? hostPathOf(child) : std::nullopt;
+        if (!host) {
+            ++frame.walk.next; // the walk cannot make it current either
+            continue;
+        }
+        std::optional<platform::MountFacts> mount;
+        const std::optional<Ticket> asked = s.workers->findListing(*host);
+        if (!asked && wait == Entering::Never) {
+            // Next in walk order, but not asked for yet: asked for now, entered later.
+            askListing(*host, frame.mount, s.frames.size(), belowChildOf(frame.walk));
+            return Step::Blocked;
+        }
+        if (asked) {
+            if (wait == Entering::Never && !s.workers->listingReady(*asked))
+                return Step::Blocked;
+            auto answer = s.workers->takeListing(*asked);
+            if (answer && *answer) {
+                mount = (*answer)->mount;
+                (void)platform::installListing(std::move(**answer));
+            }
+        }
+        ++frame.walk.next;
+        PlanFrame entered;
+        entered.walk.path = child;
+        entered.walk.below = belowChildOf(frame.walk);
+        entered.hostPath = host;
+        entered.mount = mount;
+        if (entered.walk.below == Subdirectories::Included)
+            entered.walk.subdirectories = readSubdirectories(childPath(child, ""), std::nullopt);
+        ++s.directoriesPlanned;
+        s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child});
+        if (menu::TheCriteria.contentSearch)
+            startCursor(entered.walk, std::nullopt);
+        s.frames.push_back(std::move(entered));
+        return Step::Entered;
+    }
+    return Step::Finished;
+}
+
+platform::FactsWanted factsWanted() {
+    const auto &c = menu::TheCriteria;
+    if (c.contentSearch && !c.dateRange.active && !c.sizeRange.active)
+        return platform::FactsWanted::None;
+    return platform::FactsWanted::MatchingFiles;
+}
+
+// Starts the planner where the walk stands: at the file it asks about, or (none) at the
+// beginning of the directory it has just entered.
+void restart(std::optional<std::string_view> dosPath) {
+    auto &s = state();
+    if (!s.workers)
+        s.workers = std::make_unique<ContentWorkers>(s.jobs);
+    s.workers->dropListings();
+    s.entered.clear();
+    s.question = currentQuestion();
+    s.patterns.clear();
+    for (const auto &pattern : menu::TheCriteria.filePatterns)
+        s.patterns.push_back(platform::compileWildcard(std::string_view(pattern.data())));
+    s.facts = factsWanted();
+    s.frames.clear();
+    for (const WalkFrame &frame : walkTrail())
+        s.frames.push_back(PlanFrame{frame, hostPathOf(frame.path), std::nullopt});
+    s.directoriesPlanned = directoriesEntered();
+    s.cursor.active = false;
+    s.active = true;
+    if (s.frames.empty())
+        return;
+    const WalkFrame &top = s.frames.back().walk;
+    if (menu::TheCriteria.contentSearch && top.kind == LevelKind::Plain && !top.filesDone)
+        startCursor(top, dosPath ? std::optional<std::string>(*dosPath) : std::nullopt);
+    askListings();
+}
+
+void topUp() {
+    auto &s = state();
+    const std::size_t window = filesAhead();
+    while (s.planned.size() < window) {
+        if (s.cursor.active && planNextFile())
+            continue;
+        if (s.directoriesPlanned >= directoriesEntered() + DirectoriesAhead)
+            return;
+        const Entering wait =
+            s.directoriesPlanned < directoriesEntered() ? Entering::MayWait : Entering::Never;
+        if (enterNextDirectory(wait) != Step::Entered)
+            return;
+    }
+}
+
+// The verdict of a planned file; Stopped after Escape.
+std::optional<ContentVerdict> waitForVerdict(Ticket ticket) {
+    auto &workers = *state().workers;
+    while (true) {
+        if (auto verdict = workers.waitFor(ticket, EscapeLook))
+            return verdict;
+        if (escapeTaken()) {
+            stopOnEscape();
+            return std::nullopt;
+        }
+    }
+}
+
+} // namespace
+
+void setJobs(unsigned jobs) {
+    dropReadAhead();
+    state().workers.reset();
+    state().jobs = jobs == 0 ? defaultJobs() : jobs;
+}
+
+unsigned jobsInUse() {
+    if (state().jobs == 0)
+        state().jobs = defaultJobs();
+    return state().jobs;
+}
+
+void aheadOfDirectory() {
+    auto &s = state();
+    if (!s.active)
+        return;
+    // The planner catches up with the walk, installing the listing the walk reads next.
+    while (s.directoriesPlanned < directoriesEntered()) {
+        if (enterNextDirectory(Entering::MayWait) != Step::Entered)
+            break;
+    }
+}
+
+void aheadAfterEntering() {
+    auto &s = state();
+    if (jobsInUse() <= 1)
+        return;
+    const auto &trail = walkTrail();
+    if (s.active) {
+        while (!s.entered.empty() && s.entered.front().number < directoriesEntered())
+            s.entered.pop_front();
+        const bool same = !s.entered.empty() && s.entered.front().number == directoriesEntered() &&
+                          !trail.empty() && s.entered.front().dosPath == trail.back().path;
+        if (!same)
+            dropReadAhead();
+    }
+    if (!s.active)
+        restart(std::nullopt);
+    topUp();
+}
+
+AheadAnswer takeFirstVerdict(std::string_view dosPath) {
+    auto &s = state();
+    s.takenPath.reset();
+    if (jobsInUse() <= 1)
+        return AheadAnswer::NotAhead;
+    if (!s.active)
+        restart(dosPath);
+    topUp();
+    const auto found = std::find_if(s.planned.begin(), s.planned.end(),
+                                    [&](const PlannedFile &f) { return f.dosPath == dosPath; });
+    if (found == s.planned.end()) {
+        // The walk went where the planner did not: it starts again at the walk's next
+        // question.
+        dropReadAhead();
+        return AheadAnswer::NotAhead;
+    }
+    // Files planned before this one are passed over (the walk no longer needs them).
+    std::optional<Ticket> passed;
+    for (auto it = s.planned.begin(); it != found; ++it) {
+        if (it->ticket)
+            passed = it->ticket;
+    }
+    if (passed)
+        s.workers->release(*passed);
+    s.planned.erase(s.planned.begin(), found);
+    const PlannedFile file = std::move(s.planned.front());
+    s.planned.pop_front();
+    topUp();
+    ContentVerdict verdict;
+    if (file.ticket) {
+        const auto waited = waitForVerdict(*file.ticket);
+        if (!waited) {
+            dropReadAhead();
+            return AheadAnswer::Stopped;
+        }
+        verdict = *waited;
+        s.workers->release(*file.ticket);
+    }
+    s.takenPath = file.dosPath;
+    s.taken = verdict;
+    return verdict.first == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+}
+
+AheadAnswer takeSecondVerdict(std::string_view dosPath) {
+    auto &s = state();
+    if (!s.takenPath || *s.takenPath != dosPath)
+        return AheadAnswer::NotAhead;
+    s.takenPath.reset();
+    if (!s.taken.secondSearched)
+        return AheadAnswer::NotAhead;
+    return s.taken.second == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+}
+
+void dropForTreeChange() {
+    dropReadAhead();
+    platform::dropReadAhead();
+}
+
+void dropReadAhead() {
+    auto &s = state();
+    if (s.workers) {
+        s.workers->dropAll();
+        s.workers->dropListings();
+    }
+    s.entered.clear();
+    s.active = false;
+    s.planned.clear();
+    s.frames.clear();
+    s.cursor.active = false;
+    s.cursor.search = platform::DirectorySearch();
+    s.takenPath.reset();
+}
+
+} // namespace search

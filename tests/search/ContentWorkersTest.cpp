@@ -1,0 +1,131 @@
+// The read-ahead workers judge a file as searchFile does, answer each ticket with its
+// own file's verdict whatever order they finish in, follow the two-string rule, never
+// open anything but a regular file, and forget what was dropped.
+#include "search/ContentWorkers.hpp"
+
+#include "platform/TempTree.hpp"
+#include "search/ContentSearch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using search::ContentWorkers;
+using search::Found;
+
+class Workers : public platform::testing::TempTree {
+protected:
+    static menu::SearchPattern pattern(std::string_view text) {
+        menu::SearchPattern p;
+        menu::setText(p.text, text);
+        p.word = menu::WordOption::Word;
+        return p;
+    }
+    search::ContentJob job(std::string_view name, search::SecondString rule,
+                           search::EntryCheck check = search::EntryCheck::OpenAtOnce) {
+        auto question = std::make_shared<search::ContentQuestion>();
+        question->first = search::preparePattern(pattern("needle"));
+        question->second = search::preparePattern(pattern("other"));
+        question->rule = rule;
+        return search::ContentJob{path(name).string(), check, question};
+    }
+    static search::ContentVerdict verdictOf(ContentWorkers &workers, search::Ticket ticket) {
+        while (true) {
+            if (auto verdict = workers.waitFor(ticket, std::chrono::milliseconds(100)))
+                return *verdict;
+        }
+    }
+};
+
+TEST_F(Workers, JudgeEachFileAsTheSearchOnTheScreensThreadDoes) {
+    std::string longText;
+    while (longText.size() < 300000)
+        longText.append("a line of text without it\n");
+    // "needle" across the first 2,048-byte block's end.
+    std::string across;
+    while (across.size() < 2045)
+        across.append(across.size() + 30 < 2045 ? "twenty-nine characters of it\n" : "x");
+    struct Planted {
+        const char *name;
+        std::string text;
+    };
+    const std::vector<Planted> files = {
+        {"FAR.TXT", longText + "the needle\n"},
+        {"ACROSS.TXT", across + " needle\n"},
+        {"NOTTEXT.TXT", std::string(1200, 'x') + "\nneedle\n"},
+        {"CTRLZ.TXT", "head\x1a needle\n"},
+        {"PART.TXT", "needles only\n"},
+        {"WORD.TXT", "a_needle_b\n"},
+        {"EMPTY.TXT", ""},
+    };
+    ContentWorkers workers(3);
+    std::vector<search::Ticket> tickets;
+    for (const auto &file : files) {
+        plantFile(file.name, file.text);
+        tickets.push_back(workers.submit(job(file.name, search::SecondString::None)));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool expected =
+            search::searchFile(files[i].name, pattern("needle")) == search::SearchHit::Hit;
+        EXPECT_EQ(verdictOf(workers, tickets[i]).first == Found::Yes, expected) << files[i].name;
+    }
+}
+
+TEST_F(Workers, SearchTheSecondStringOnlyWhenTheRuleAsks) {
+    plantFile("BOTH.TXT", "needle and other\n");
+    plantFile("FIRST.TXT", "needle alone\n");
+    plantFile("SECOND.TXT", "other alone\n");
+    ContentWorkers workers(2);
+    using R = search::SecondString;
+    const auto both = verdictOf(workers, workers.submit(job("BOTH.TXT", R::WhenFirstFound)));
+    EXPECT_TRUE(both.secondSearched);
+    EXPECT_EQ(both.second, Found::Yes);
+    const auto missing = verdictOf(workers, workers.submit(job("BOTH.TXT", R::WhenFirstMissing)));
+    EXPECT_FALSE(missing.secondSearched);
+    const auto alone = verdictOf(workers, workers.submit(job("SECOND.TXT", R::WhenFirstMissing)));
+    EXPECT_EQ(alone.first, Found::No);
+    EXPECT_TRUE(alone.secondSearched);
+    EXPECT_EQ(alone.second, Found::Yes);
+    const auto first = verdictOf(workers, workers.submit(job("FIRST.TXT", R::WhenFirstFound)));
+    EXPECT_TRUE(first.secondSearched);
+    EXPECT_EQ(first.second, Found::No);
+}
+
+TEST_F(Workers, OpenNothingButARegularFile) {
+    plantFile("REAL.TXT", "needle\n");
+    ASSERT_EQ(mkfifo(path("PIPE.TXT").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(path("REAL.TXT").c_str(), path("LINK.TXT").c_str()), 0);
+    ContentWorkers workers(1);
+    using search::EntryCheck;
+    // A FIFO would block a reader that opened it: it is refused, and the workers go on.
+    const auto pipe =
+        workers.submit(job("PIPE.TXT", search::SecondString::None, EntryCheck::StatFirst));
+    const auto link =
+        workers.submit(job("LINK.TXT", search::SecondString::None, EntryCheck::StatFirst));
+    const auto gone = workers.submit(job("GONE.TXT", search::SecondString::None));
+    EXPECT_EQ(verdictOf(workers, pipe).first, Found::No);
+    EXPECT_EQ(verdictOf(workers, link).first, Found::Yes);
+    EXPECT_EQ(verdictOf(workers, gone).first, Found::No);
+}
+
+TEST_F(Workers, ForgetDroppedAndReleasedTickets) {
+    plantFile("A.TXT", "needle\n");
+    ContentWorkers workers(2);
+    const auto released = workers.submit(job("A.TXT", search::SecondString::None));
+    workers.release(released);
+    EXPECT_FALSE(workers.waitFor(released, std::chrono::milliseconds(0)).has_value());
+    const auto dropped = workers.submit(job("A.TXT", search::SecondString::None));
+    workers.dropAll();
+    EXPECT_FALSE(workers.waitFor(dropped, std::chrono::milliseconds(0)).has_value());
+    // Tickets after a drop are answered as before.
+    const auto later = workers.submit(job("A.TXT", search::SecondString::None));
+    EXPECT_EQ(verdictOf(workers, later).first, Found::Yes);
+}
+
+} // namespace
