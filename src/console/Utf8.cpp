@@ -3,11 +3,15 @@
 
 #include "console/Cp437.hpp"
 
+#include <array>
+
 namespace console {
 
 namespace {
 
 constexpr std::uint8_t SmallSquare = 0xFE;
+// Every glyph of CP437 has a code point below this one.
+constexpr char32_t GlyphCodePoints = 0x2680;
 
 bool isContinuation(std::uint8_t byte) {
     return (byte & 0xC0u) == 0x80u;
@@ -75,7 +79,17 @@ std::string encodeUtf8(char32_t codePoint) {
 }
 
 std::uint8_t cp437GlyphOf(char32_t codePoint) {
-    return unicodeToCp437(codePoint).value_or(SmallSquare);
+    // The viewer asks this for every character it draws: a direct table, built once from
+    // the reverse map, answers it without a hash lookup.
+    static const std::array<std::uint8_t, GlyphCodePoints> glyphs = [] {
+        std::array<std::uint8_t, GlyphCodePoints> t{};
+        for (char32_t c = 0; c < GlyphCodePoints; ++c)
+            t[c] = unicodeToCp437(c).value_or(SmallSquare);
+        return t;
+    }();
+    if (codePoint >= GlyphCodePoints)
+        return SmallSquare;
+    return glyphs[codePoint];
 }
 
 } // namespace console

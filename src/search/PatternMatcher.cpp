@@ -764,6 +764,8 @@ private:
     bool atEnd_ = false;
 };
 
+// In the viewer's buffer only byte 10 ends the line: its clean-up has made every 138
+// that is no part of a UTF-8 character a 10, and the line scans end lines there alone.
 LineHit scanLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer, std::size_t lineStart) {
     const Comparer cmp(p);
     TextCursor cursor(buffer, lineStart);
@@ -779,7 +781,7 @@ LineHit scanLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer, std::
             continue;
         }
         counter += 2;
-        if (counter >= NotTextLimit || t7 == LineFeed)
+        if (counter >= NotTextLimit || c == LineFeed)
             return LineHit::NoHit;
         if (!cmp.matchesFirst(c)) {
             cursor.advance();
@@ -946,7 +948,7 @@ LineHit scanWideLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer,
             continue;
         }
         counter += 2;
-        if (counter >= NotTextLimit || t7 == LineFeed)
+        if (counter >= NotTextLimit || c == LineFeed)
             return LineHit::NoHit;
         std::array<std::uint8_t, 4> before{};
         const std::span<const std::uint8_t> passed = cursor.before();

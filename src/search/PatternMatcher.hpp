@@ -20,7 +20,8 @@
 //   more of the file behind the block.
 // - scanLine (line mode) scans one line of the viewer's buffer from its start, reading
 //   on into the next blocks of the file when the line does, and puts the block it
-//   started in back into the buffer before it returns.
+//   started in back into the buffer before it returns. The line ends at byte 10, where
+//   the viewer's line scans end it (a 138 the viewer leaves is part of a character).
 #pragma once
 
 #include "menu/Criteria.hpp"

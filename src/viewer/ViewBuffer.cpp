@@ -2,6 +2,8 @@
 // the previous and any remembered block are read the same way.
 #include "viewer/ViewBuffer.hpp"
 
+#include "console/Utf8.hpp"
+
 #include <cassert>
 #include <cstring>
 
@@ -10,9 +12,29 @@ namespace viewer {
 namespace {
 
 constexpr std::uint8_t HighLineFeed = 138;
+constexpr std::size_t LongestSequence = 4;
 
-// Byte 138 becomes a line feed. Text rarely holds it, so the block is searched in bulk
-// rather than tested byte by byte.
+bool isContinuation(std::uint8_t b) {
+    return (b & 0xC0u) == 0x80u;
+}
+
+// Whether the byte 138 at `at` belongs to a well-formed UTF-8 sequence that lies wholly
+// within the block: its lead stands before the continuation bytes that end at `at`, at
+// most three bytes back.
+bool insideUtf8Sequence(std::span<const std::uint8_t> block, std::size_t at) {
+    for (std::size_t back = 1; back < LongestSequence && back <= at; ++back) {
+        if (isContinuation(block[at - back]))
+            continue;
+        const auto sequence = console::decodeUtf8Sequence(block.subspan(at - back));
+        return sequence && sequence->length > back;
+    }
+    return false;
+}
+
+// Byte 138 becomes a line feed, unless it belongs to a UTF-8 character (Ê, ъ, 上 and
+// many more hold it); a sequence cut by the block edge is not one, so its 138 becomes a
+// line feed as well. The block is searched for 138 in bulk rather than tested byte by
+// byte; only where one is found are the bytes before it looked at.
 void replaceHighLineFeeds(std::span<std::uint8_t> block) {
     std::size_t from = 0;
     while (from < block.size()) {
@@ -21,7 +43,8 @@ void replaceHighLineFeeds(std::span<std::uint8_t> block) {
             return;
         const auto at =
             static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - block.data());
-        block[at] = LineFeed;
+        if (!insideUtf8Sequence(block, at))
+            block[at] = LineFeed;
         from = at + 1;
     }
 }

@@ -1,10 +1,12 @@
 // The viewer's one-block buffer over an open file. It holds one block of the file
 // (blockSize bytes, 8,192 or 32,768, plus 2 spare bytes for the end mark of the last
 // block) and moves to the next, previous or first block on request. Every block is
-// cleaned as it is read: byte 138 (a line feed with its high bit set) becomes 10, and
-// the last block is closed: it ends before its final run of 26s, or, when it has no
-// 26, a 26 is added behind the text (a line feed first when the text does not end
-// with one), so its last byte is still shown.
+// cleaned as it is read: byte 138 (a line feed with its high bit set) becomes 10, unless
+// it belongs to a well-formed UTF-8 sequence lying wholly within the block (that
+// character is then shown whole and ends no line); and the last block is closed: it
+// ends before its final run of 26s, or, when it has no 26, a 26 is added behind the
+// text (a line feed first when the text does not end with one), so its last byte is
+// still shown.
 //
 // The buffer reads through a BlockSource, which the caller owns and keeps open for the
 // buffer's life (FileLoader gives it the platform file; tests give it bytes). The

@@ -258,12 +258,14 @@ ViewerScreen::DrawnLine ViewerScreen::drawLine(std::size_t offset, int row, std:
             while (logical % 8 != 0 && !cut);
             continue;
         }
+        // Only a line feed in the buffer ends the line, as the line scans see it: a 138
+        // left there is part of a UTF-8 character and shows as the glyph of 10.
+        if (b == LineFeed)
+            break;
         if (!keepHighBit_)
             b &= 0x7F;
         if (b == 13)
             continue;
-        if (b == LineFeed)
-            break;
         emit(b);
         if (wrap && b == ' ' && logical > columnOffset_)
             wrapWord();

@@ -1,5 +1,7 @@
 #include "console/Utf8.hpp"
 
+#include "console/Cp437.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -56,6 +58,17 @@ TEST(Utf8, GlyphsOfCharactersTakenFromText) {
     EXPECT_EQ(cp437GlyphOf(U'\u2554'), 0xC9); // ╔
     EXPECT_EQ(cp437GlyphOf(U'\u65E5'), 0xFE); // not in CP437
     EXPECT_EQ(cp437GlyphOf(U'\U0001F600'), 0xFE);
+}
+
+// The glyph table answers as the reverse map does, for every code point there is.
+TEST(Utf8, GlyphOfEveryCodePointIsTheReverseMapsAnswer) {
+    std::size_t differing = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const std::uint8_t expected = unicodeToCp437(c).value_or(0xFE);
+        if (cp437GlyphOf(c) != expected && ++differing <= 5)
+            ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c);
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 } // namespace

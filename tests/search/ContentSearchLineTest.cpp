@@ -123,6 +123,40 @@ TEST(LineMode, WideStringsMatchUtf8Lines) {
     }
 }
 
+// The viewer leaves a 138 that is part of a UTF-8 character (上 is E4 B8 8A) and the
+// line goes on past it; a 138 on its own has become a line feed and ends the line.
+TEST(LineMode, ACharacterHoldingByte138EndsNoLine) {
+    const std::vector<std::string> lines{"\u4e0a target", "\u00ca\u044a\u064a caf\u00e9",
+                                         "stray\x8A"
+                                         "target"};
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (const std::string &line : lines) {
+        starts.push_back(text.size());
+        text.append(line).append("\n");
+    }
+    ViewedText t(text);
+    struct Case {
+        const char *pattern;
+        WordOption word;
+        std::size_t line;
+        LineHit expected;
+    };
+    const std::vector<Case> cases{
+        {"target", WordOption::Word, 0, LineHit::Hit},
+        {"caf\x82", WordOption::Word, 1, LineHit::Hit},
+        {"target", WordOption::Contains, 2, LineHit::NoHit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "line " << c.line);
+        EXPECT_EQ(search::scanLine(prepared(c.pattern, c.word, false), t.buffer, starts[c.line]),
+                  c.expected);
+    }
+    EXPECT_EQ(search::scanLine(prepared("target", WordOption::Word, false), t.buffer,
+                               text.find("target", starts[2])),
+              LineHit::Hit);
+}
+
 // A line whose `head` ends at the end of the first 8,192-byte block and goes on with
 // `tail` in the second; `lineStart` is where it begins.
 std::string acrossTheEdge(std::string_view head, std::string_view tail, std::size_t &lineStart) {

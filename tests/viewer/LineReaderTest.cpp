@@ -103,6 +103,35 @@ TEST(LineReader, CutSequencesAreReadByteByByte) {
     EXPECT_EQ(readLine(second).substr(0, 3), "\xA9zz");
 }
 
+// Ê, ъ, ي and 上 end in byte 138: each is one character and the line goes on past it, to
+// where nextLine ends it too. A 138 on its own still breaks the line.
+TEST(LineReader, CharactersHoldingByte138EndNoLine) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Ê ъ ي 上", "\xC3\x8A \xD1\x8A \xD9\x8A \xE4\xB8\x8A end\nnext\n",
+         "<\xFE> <\xFE> <\xFE> <\xFE> end\n"},
+        {"a stray 138",
+         "a\x8A"
+         "b\nnext\n",
+         "a\n"},
+        {"138 after a whole character",
+         "\xC3\xA9\x8A"
+         "b\nnext\n",
+         "<\x82>\n"},
+    };
+    for (const auto &c : cases) {
+        MemoryFile f(c.text, Block);
+        LineReader reader(f.buffer, 0, HighBit::Keep);
+        EXPECT_EQ(readLine(reader), c.shown) << c.name;
+        viewer::LineState lines;
+        EXPECT_EQ(viewer::nextLine(f.buffer, lines, 0).offset, reader.offset()) << c.name;
+    }
+}
+
 TEST(LineReader, HighBitRemovedReadsEveryByte) {
     MemoryFile f(std::string(Block - 1, 'a') + "\xC3\xA9\xE2\x94\x80\n", Block);
     LineReader reader(f.buffer, Block - 2, HighBit::Strip);

@@ -137,6 +137,87 @@ TEST(ViewBuffer, HighBitLineFeedsBecomeLineFeeds) {
     EXPECT_EQ(f.lines.totalLines, 3u);
 }
 
+// A 138 that is a continuation byte of a well-formed UTF-8 sequence stays: the character
+// is shown whole and ends no line. Every other 138 is a line feed, as before.
+TEST(ViewBuffer, HighLineFeedsInsideUtf8CharactersStay) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string cleaned;
+        std::uint32_t totalLines;
+    };
+    const std::vector<Case> cases = {
+        {"E circumflex, hard sign, yeh, CJK", "\xC3\x8A \xD1\x8A \xD9\x8A \xE4\xB8\x8A\n",
+         "\xC3\x8A \xD1\x8A \xD9\x8A \xE4\xB8\x8A\n", 2},
+        {"two in one character", "\xE4\x8A\x8A\n", "\xE4\x8A\x8A\n", 2},
+        {"four bytes", "\xF0\x9F\x8A\x8A\n", "\xF0\x9F\x8A\x8A\n", 2},
+        {"after ASCII",
+         "a\x8A"
+         "b\n",
+         "a\nb\n", 3},
+        {"at the file's start",
+         "\x8A"
+         "b\n",
+         "\nb\n", 3},
+        {"after a whole character", "\xC3\xA9\x8A\n", "\xC3\xA9\n\n", 3},
+        {"one too many after a character", "\xC3\x8A\x8A\n", "\xC3\x8A\n\n", 3},
+        {"four continuations", "\xF0\x9F\x8A\x8A\x8A\n", "\xF0\x9F\x8A\x8A\n\n", 3},
+        {"lead of a longer, cut sequence",
+         "\xE4\x8A"
+         "b\n",
+         "\xE4\nb\n", 3},
+        {"overlong", "\xE0\x8A\x80\n", "\xE0\n\x80\n", 3},
+        {"surrogate", "\xED\xA0\x8A\n", "\xED\xA0\n\n", 3},
+        {"above U+10FFFF", "\xF4\x90\x80\x8A\n", "\xF4\x90\x80\n\n", 3},
+        {"lead not allowed", "\xC0\x8A\n", "\xC0\n\n", 3},
+        {"last byte of the file", "x\xE4\xB8\x8A", "x\xE4\xB8\x8A\n", 2},
+    };
+    for (const auto &c : cases) {
+        OpenFile f(c.text, 8192);
+        EXPECT_EQ(f.text(), c.cleaned) << c.name;
+        viewer::countLines(f.buffer, f.lines);
+        EXPECT_EQ(f.lines.totalLines, c.totalLines) << c.name;
+    }
+}
+
+// A sequence cut by the block edge is no character within either block: its 138 is a
+// line feed, on whichever side it lies.
+TEST(ViewBuffer, HighLineFeedsOfASequenceCutByTheBlockEdgeAreLineFeeds) {
+    struct Case {
+        const char *name;
+        std::string beforeEdge;
+        std::string afterEdge;
+        std::string cleanedBefore;
+        std::string cleanedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"lead | 138", "\xC3", "\x8Az", "\xC3", "\nz"},
+        {"lead, 1 | 138", "\xE4\xB8", "\x8Az", "\xE4\xB8", "\nz"},
+        {"lead | 1, 138", "\xE4", "\xB8\x8Az", "\xE4", "\xB8\nz"},
+        {"lead, 138 | 1", "\xE4\x8A", "\xB8z", "\xE4\n", "\xB8z"},
+        {"whole before the edge", "\xE4\xB8\x8A", "z", "\xE4\xB8\x8A", "z"},
+    };
+    for (const auto &c : cases) {
+        // Lines of 64 bytes up to the edge, the last one ending in the cut bytes.
+        std::string head(8192 - c.beforeEdge.size(), 'a');
+        for (std::size_t i = 63; i < head.size(); i += 64)
+            head[i] = '\n';
+        OpenFile f(head + c.beforeEdge + c.afterEdge + "\n", 8192);
+        const auto block1 = f.buffer.bytes();
+        EXPECT_EQ(std::string(block1.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                              block1.begin() + 8192),
+                  c.cleanedBefore)
+            << c.name;
+        ASSERT_TRUE(f.buffer.readNextBlock());
+        EXPECT_EQ(f.text(), c.cleanedAfter + "\n") << c.name;
+        viewer::countLines(f.buffer, f.lines);
+        const std::string cleaned = head + c.cleanedBefore + c.cleanedAfter + "\n";
+        EXPECT_EQ(f.lines.totalLines,
+                  static_cast<std::uint32_t>(std::count(cleaned.begin(), cleaned.end(), '\n') + 1))
+            << c.name;
+    }
+}
+
 TEST(ViewBuffer, EndMarksInEarlierBlocksAreOrdinary) {
     std::string text(8192, 'q');
     text[10] = '\x1A';
