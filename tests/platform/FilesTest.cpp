@@ -1,6 +1,7 @@
 // File services over real trees: the DOS codes callers branch on, and the promises that
 // keep a user's files safe (read-only files stay, rename never replaces, a short write
 // is an error).
+#include "FileSizeLimit.hpp"
 #include "TempTree.hpp"
 
 #include "platform/Drives.hpp"
@@ -125,16 +126,8 @@ TEST_F(Files, ReadSeekAndWriteThroughHandles) {
 TEST_F(Files, AShortWriteIsAnError) {
     auto handle = createFile("C:\\FULL.BIN");
     ASSERT_TRUE(handle);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string block(4000, 'x');
-    const Status written = writeFile(*handle, bytesOf(block));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    const Status written = writeUnderFileSizeLimit(*handle, bytesOf(block), 1000);
     ASSERT_TRUE(closeFile(*handle));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), DosError::DiskFull);
