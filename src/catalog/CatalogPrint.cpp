@@ -114,13 +114,17 @@ void printLines(const std::vector<std::string> &lines) {
 }
 
 void printPage(std::span<const std::uint8_t> page) {
+    // One line at a time into the output, not one glyph at a time.
+    std::string line;
     forEachShownLine(page, [&](std::string_view text) {
+        line.clear();
         if (!text.empty()) {
-            writeOut(' ');
+            line.push_back(' ');
             for (char c : text)
-                writeOut(console::cp437ToUtf8(static_cast<std::uint8_t>(c)));
+                line += console::cp437ToUtf8(static_cast<std::uint8_t>(c));
         }
-        writeOut('\n');
+        line.push_back('\n');
+        writeOut(line);
     });
 }
 
