@@ -343,13 +343,13 @@ Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget targ
     if (!resolved) {
         return resolved.error();
     }
-    nameMissingTarget(*resolved, newHostName);
     if (resolved->namesDirectory) {
         return DosError::AccessDenied;
     }
     if (resolved->exists && target == PendingTarget::New) {
         return DosError::FileExists;
     }
+    nameMissingTarget(*resolved, newHostName);
     // Held from before the file exists, so that no signal finds it unregistered.
     endSignalHold().take();
     auto handle = createPendingTarget(*resolved);

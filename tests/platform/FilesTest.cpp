@@ -74,6 +74,32 @@ TEST_F(Files, RenameMovesWithinADriveButNotAcrossDrives) {
     EXPECT_EQ(renameFile("C:\\SUB\\MOVED.TXT", "C:\\NODIR\\X.TXT").error(), DosError::PathNotFound);
 }
 
+// A copy or a move that keeps a file's name passes the file's host name: a target that
+// is not there is made under it, in the directory the path names; one that is there is
+// still found by its DOS name and never replaced by a rename.
+TEST_F(Files, AMissingTargetTakesTheHostNameGiven) {
+    makeDirectory("OUT");
+    plantFile("Long Name.txt", "moving");
+    plantFile("copied.txt", "copied");
+    const std::string alias(aliasFor("Long Name.txt", 0).view());
+    ASSERT_TRUE(renameFile("C:\\" + alias, "C:\\OUT\\" + alias, "Long Name.txt"));
+    EXPECT_EQ(hostContent("OUT/Long Name.txt"), "moving");
+    EXPECT_FALSE(exists("OUT/" + alias));
+    EXPECT_TRUE(fileAttribute("C:\\OUT\\" + alias)); // the same alias names it there
+
+    auto created = createPendingFile("C:\\OUT\\COPIED.TXT", PendingTarget::New, "copied.txt");
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(writeFile(*created, bytesOf("copy")));
+    ASSERT_TRUE(keepPendingFile(*created));
+    EXPECT_EQ(hostContent("OUT/copied.txt"), "copy");
+    EXPECT_FALSE(exists("OUT/COPIED.TXT"));
+
+    plantFile("Long Name.txt", "again");
+    EXPECT_EQ(renameFile("C:\\" + alias, "C:\\OUT\\" + alias, "Long Name.txt").error(),
+              DosError::FileExists);
+    EXPECT_EQ(hostContent("OUT/Long Name.txt"), "moving");
+}
+
 TEST_F(Files, CreateNewFailsOnAnExistingNameAndCreateTruncates) {
     plantFile("exists.txt", "old content");
     EXPECT_EQ(createNewFile("C:\\EXISTS.TXT").error(), DosError::FileExists);
