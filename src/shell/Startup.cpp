@@ -89,9 +89,9 @@ int runKorvex(int argc, char **argv) {
                                                    : catalog::PrintForm::Paths);
 
     platform::setCwdFile(options.cwdFile);
-    if (const std::string problem = platform::cwdFileProblem(); !problem.empty())
+    if (const auto problem = platform::cwdFileProblem())
         return refuse(UsageStatus,
-                      "cannot write the directory into " + options.cwdFile + ": " + problem);
+                      "cannot write the directory into " + options.cwdFile + ": " + *problem);
 
     const BackendOutcome backend = installChosenBackend(options);
     if (auto *error = std::get_if<BackendError>(&backend)) {
