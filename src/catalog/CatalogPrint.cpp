@@ -1,82 +1,20 @@
-// The --print and --paths rendering of pages and messages, and the buffered standard
-// output they go through. The browse that prints is in Browser.cpp, which owns the
-// moves through the history.
+// The --print and --paths rendering of pages and messages, written through the
+// buffered standard output (PrintOutput.hpp). The browse that prints is in Browser.cpp,
+// which owns the moves through the history.
 #include "catalog/CatalogPrint.hpp"
 
+#include "catalog/PrintOutput.hpp"
 #include "console/Cp437.hpp"
 #include "console/Screen.hpp"
 #include "platform/Drives.hpp"
-#include "platform/Process.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace catalog {
 
 namespace {
 
 PrintForm Form = PrintForm::Catalog;
-
-// Standard output in writes of this size, not one write per page.
-constexpr std::size_t OutputBufferBytes = 256 * 1024;
-
-class StandardOutput {
-public:
-    void append(std::string_view text) {
-        if (!exitFlushRegistered_) {
-            exitFlushRegistered_ = true;
-            buffer_.reserve(OutputBufferBytes);
-            platform::addExitHandler(&flushAtExit);
-        }
-        buffer_.append(text);
-        if (buffer_.size() >= OutputBufferBytes)
-            flush();
-    }
-    void append(char c) { append(std::string_view(&c, 1)); }
-
-    // Writes out what is buffered; a failure ends the process (see the header).
-    void flush() {
-        std::string_view rest = buffer_;
-        while (!rest.empty()) {
-            const ssize_t count = ::write(STDOUT_FILENO, rest.data(), rest.size());
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0) {
-                fail(count < 0 ? errno : ENOSPC);
-                return;
-            }
-            rest.remove_prefix(static_cast<std::size_t>(count));
-        }
-        buffer_.clear();
-    }
-
-private:
-    static void flushAtExit();
-
-    void fail(int error) {
-        buffer_.clear();
-        if (error == EPIPE) {
-            // The reader has all it wanted (head, grep -q): not an error.
-            platform::endProcess(platform::ExitStatus::Normal);
-        }
-        std::fprintf(stderr, "korvex: cannot write to standard output: %s\n", std::strerror(error));
-        platform::endProcess(platform::ExitStatus::Fatal);
-    }
-
-    std::string buffer_;
-    bool exitFlushRegistered_ = false;
-};
-
-StandardOutput &standardOutput() {
-    static StandardOutput output;
-    return output;
-}
-
-void StandardOutput::flushAtExit() {
-    standardOutput().flush();
-}
 
 void trimTrailingBlanks(std::string &line) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\0'))
@@ -87,6 +25,7 @@ void trimTrailingBlanks(std::string &line) {
 // after the mark column (and after the byte that follows a totals mark), trailing
 // blanks cut, "" for a line with nothing to show.
 template <typename Show> void forEachShownLine(std::span<const std::uint8_t> page, Show show) {
+    const std::string_view pageText(reinterpret_cast<const char *>(page.data()), page.size());
     std::size_t pos = 0;
     for (int count = 0; count < PageRowCount; ++count) {
         if (pos >= page.size() || page[pos] == EndOfPageByte)
@@ -107,8 +46,7 @@ template <typename Show> void forEachShownLine(std::span<const std::uint8_t> pag
         std::size_t end = pos;
         while (end > begin && (page[end - 1] == ' ' || page[end - 1] == 0))
             --end;
-        const std::string_view text(reinterpret_cast<const char *>(page.data()) + begin,
-                                    end - begin);
+        const std::string_view text = pageText.substr(begin, end - begin);
         // A header mark left behind a full page is not a line of its own.
         if (pageEnds && text.empty())
             return;
@@ -124,9 +62,8 @@ void printPath(std::string_view dosPath) {
     const auto host = platform::hostPath(dosPath);
     if (!host)
         return;
-    StandardOutput &out = standardOutput();
-    out.append(*host);
-    out.append(Form == PrintForm::NulEndedPaths ? '\0' : '\n');
+    writeOut(*host);
+    writeOut(Form == PrintForm::NulEndedPaths ? '\0' : '\n');
 }
 
 } // namespace
@@ -170,22 +107,24 @@ void printLines(const std::vector<std::string> &lines) {
             std::fprintf(stderr, "%s\n", console::cp437StringToUtf8(line).c_str());
         return;
     }
-    StandardOutput &out = standardOutput();
     for (const std::string &line : lines) {
-        out.append(console::cp437StringToUtf8(line));
-        out.append('\n');
+        writeOut(console::cp437StringToUtf8(line));
+        writeOut('\n');
     }
 }
 
 void printPage(std::span<const std::uint8_t> page) {
-    StandardOutput &out = standardOutput();
+    // One line at a time into the output, not one glyph at a time.
+    std::string line;
     forEachShownLine(page, [&](std::string_view text) {
+        line.clear();
         if (!text.empty()) {
-            out.append(' ');
+            line.push_back(' ');
             for (char c : text)
-                out.append(console::cp437ToUtf8(static_cast<std::uint8_t>(c)));
+                line += console::cp437ToUtf8(static_cast<std::uint8_t>(c));
         }
-        out.append('\n');
+        line.push_back('\n');
+        writeOut(line);
     });
 }
 

@@ -5,11 +5,7 @@
 // CP437 turned into UTF-8 by the console's glyph table. --paths: the host path of each
 // file line (of each directory line in a directory catalog), exactly as the host names
 // it, ended by a line break or a NUL, and nothing else; a message goes to standard
-// error instead.
-//
-// Standard output is written through one large buffer, written out when it fills and
-// when the process ends. A write that fails ends Korvex: a closed pipe quietly with
-// status 0, anything else (a full disk) with its reason on standard error and status 1.
+// error instead. Standard output is written through the buffer of PrintOutput.hpp.
 #pragma once
 
 #include "catalog/Browser.hpp"

@@ -301,6 +301,22 @@ std::optional<std::string> promptForTarget(Transfer kind) {
     return std::nullopt;
 }
 
+// The host name of a target that keeps the file's name: the file's own. The name in
+// the target path is how the catalog shows the file (an alias, or an 8.3 name in upper
+// case); a copy or a move under it would rename the file. Empty when the prompt gave
+// another name, which is made as typed.
+std::string keptHostName(std::string_view targetPath) {
+    const std::size_t slash = targetPath.rfind('\\');
+    const std::string_view name =
+        slash == std::string_view::npos ? targetPath : targetPath.substr(slash + 1);
+    if (name != targetName("", currentFileName()))
+        return {};
+    const auto host = platform::hostPath(currentFilePath());
+    if (!host)
+        return {};
+    return host->substr(host->rfind('/') + 1);
+}
+
 // What stopped a copy: shown only once the files are closed and the target is gone,
 // so that Korvex ending while the line is up leaves nothing half-written behind.
 struct CopyFailure {
@@ -342,11 +358,13 @@ public:
 // Creates the target, asking before an existing file is replaced. False when the copy
 // stops here (the error or the answer has been shown).
 bool createTarget(CopyFiles &files, const std::string &targetPath) {
-    auto created = platform::createPendingFile(targetPath, platform::PendingTarget::New);
+    const std::string hostName = keptHostName(targetPath);
+    auto created = platform::createPendingFile(targetPath, platform::PendingTarget::New, hostName);
     if (!created && created.error() == DosError::FileExists) {
         if (!isYes(alert(OverwriteQuestion)))
             return false;
-        created = platform::createPendingFile(targetPath, platform::PendingTarget::Replace);
+        created =
+            platform::createPendingFile(targetPath, platform::PendingTarget::Replace, hostName);
     }
     if (!created) {
         files.closeSource();
@@ -493,7 +511,8 @@ void moveFile() {
     const auto targetPath = promptForTarget(Transfer::Move);
     if (!targetPath)
         return;
-    const platform::Status moved = platform::renameFile(currentFilePath(), *targetPath);
+    const platform::Status moved =
+        platform::renameFile(currentFilePath(), *targetPath, keptHostName(*targetPath));
     if (!moved) {
         errorLine(moved.error(), renameText(moved.error()));
         return;

@@ -74,7 +74,7 @@ bool viewThroughBrowser(std::string_view dosPath) {
 
 // A copy installed with the program: by its DOS path when a drive maps that
 // directory, else (or when that path is too long to be kept) by its host path.
-bool viewInstalledCopy(const std::string &directory) {
+bool viewCopyIn(const std::string &directory) {
     std::string hostPath = directory;
     if (hostPath.back() != '/')
         hostPath.push_back('/');
@@ -96,12 +96,12 @@ bool viewInstalledCopy() {
     const std::string directory = platform::installationDirectory();
     if (directory.empty())
         return false;
-    if (viewInstalledCopy(directory))
+    if (viewCopyIn(directory))
         return true;
     const std::size_t slash = directory.rfind('/');
     const std::string prefix =
         slash == std::string::npos ? std::string() : directory.substr(0, slash);
-    return viewInstalledCopy(prefix + "/share/korvex");
+    return viewCopyIn(prefix + "/share/korvex");
 }
 
 // The run that follows searches only the root of the start drive, with its

@@ -309,6 +309,16 @@ Result<DosHandle> createReplacement(const std::string &targetHostPath) {
     return registerPending(addHandle(fd, Access::Writable), temporary, replaced);
 }
 
+// A target that is not there takes the host name given for it, in the directory its
+// path names; an existing one keeps its own.
+void nameMissingTarget(ResolvedPath &resolved, std::string_view newHostName) {
+    if (resolved.exists || newHostName.empty()) {
+        return;
+    }
+    resolved.hostName = std::string(newHostName);
+    resolved.hostPath = joinHostPath(resolved.parent.hostPath, newHostName);
+}
+
 Result<DosHandle> createPendingTarget(const ResolvedPath &resolved) {
     if (resolved.exists) {
         if (const Status status = checkRegular(resolved.hostPath); !status) {
@@ -330,7 +340,8 @@ Result<DosHandle> createPendingTarget(const ResolvedPath &resolved) {
 
 } // namespace
 
-Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget target) {
+Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget target,
+                                    std::string_view newHostName) {
     auto resolved = resolvePath(dosPath, LastComponent::MayBeMissing);
     if (!resolved) {
         return resolved.error();
@@ -341,6 +352,7 @@ Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget targ
     if (resolved->exists && target == PendingTarget::New) {
         return DosError::FileExists;
     }
+    nameMissingTarget(*resolved, newHostName);
     // Held from before the file exists, so that no signal finds it unregistered.
     endSignalHold().take();
     auto handle = createPendingTarget(*resolved);
@@ -555,7 +567,8 @@ Status deleteFile(std::string_view dosPath) {
     return Status::success();
 }
 
-Status renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+Status renameFile(std::string_view fromDosPath, std::string_view toDosPath,
+                  std::string_view newHostName) {
     if (driveOfPath(fromDosPath) != driveOfPath(toDosPath)) {
         return DosError::NotSameDevice;
     }
@@ -573,6 +586,7 @@ Status renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
     if (to->exists) {
         return DosError::FileExists;
     }
+    nameMissingTarget(*to, newHostName);
     releaseReservedName(to->parent.hostPath, to->hostName);
     // RENAME_NOREPLACE makes "the target exists" part of the rename itself; where the
     // filesystem lacks it, a hard link fails the same way, and the old name then goes.

@@ -39,8 +39,11 @@ Result<DosHandle> createNewFile(std::string_view dosPath, std::uint8_t attribute
 // written. While a pending file is open the signals that end Korvex (SIGINT, SIGTERM,
 // SIGHUP) wait, and are delivered once it is kept or dropped; Korvex ending by
 // endProcess drops it. So no half-written file outlives the copy that wrote it.
+// A target that does not exist yet is made under `newHostName` when one is given (see
+// renameFile), else under the name its path gives.
 enum class PendingTarget { New, Replace };
-Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget target);
+Result<DosHandle> createPendingFile(std::string_view dosPath, PendingTarget target,
+                                    std::string_view newHostName = {});
 Status keepPendingFile(DosHandle handle);
 void dropPendingFile(DosHandle handle);
 // Lets go of the directory that reads of its files were opened relative to (see
@@ -56,8 +59,12 @@ Status closeFile(DosHandle handle);
 // 5 when the file's read-only attribute is set, even where the host would allow it.
 Status deleteFile(std::string_view dosPath);
 // Never replaces: an existing target fails with 80, atomically. 17 across drives.
-// Also moves into another directory of the same drive.
-Status renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+// Also moves into another directory of the same drive. A target that does not exist is
+// made under `newHostName` when one is given, in the directory its path names: a copy
+// or a move that keeps a file's name passes the file's own host name, since the name
+// its path holds (an alias, or an 8.3 name in upper case) is only how Korvex shows it.
+Status renameFile(std::string_view fromDosPath, std::string_view toDosPath,
+                  std::string_view newHostName = {});
 // The attribute byte of a file or directory (2 or 3 when missing).
 Result<std::uint8_t> fileAttribute(std::string_view dosPath);
 // Whether two DOS paths name the same host file (a long name and an alias may).

@@ -141,28 +141,28 @@ void setCwdFile(std::string path) {
     state().cwdFile = std::move(path);
 }
 
-std::string cwdFileProblem() {
+std::optional<std::string> cwdFileProblem() {
     const std::string &path = state().cwdFile;
     if (path.empty()) {
-        return {};
+        return std::nullopt;
     }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
         close(fd);
         unlink(path.c_str());
-        return {};
+        return std::nullopt;
     }
     if (errno == EEXIST) {
         struct stat facts {};
         if (stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode)) {
-            return std::strerror(EISDIR);
+            return std::string(std::strerror(EISDIR));
         }
         // A pipe is not opened: its reader would take the close for the end.
         if (access(path.c_str(), W_OK) == 0) {
-            return {};
+            return std::nullopt;
         }
     }
-    return std::strerror(errno);
+    return std::string(std::strerror(errno));
 }
 
 void setCharacterSink(CharacterSink sink) {

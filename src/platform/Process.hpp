@@ -36,8 +36,8 @@ std::string installationDirectory();
 // current drive ("" for none).
 void setCwdFile(std::string path);
 // Why the --cwd-file could not be written (strerror's text), found out at start by
-// making it (and taking it away again when it was not there); "" when it can be.
-std::string cwdFileProblem();
+// making it (and taking it away again when it was not there); nothing when it can be.
+std::optional<std::string> cwdFileProblem();
 
 // Loads and runs a program with a command tail ("/C EDIT  C:\X.TXT") through the
 // interpreter, with the terminal handed over, and waits for it. Codes as DOS gives

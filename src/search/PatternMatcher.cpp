@@ -44,6 +44,50 @@ bool isSkippedInside(std::uint8_t t7) {
     return isBlankOrTab(t7) || t7 == LineFeed || t7 == CarriageReturn;
 }
 
+// Under skip spaces an attempt passes over blanks, tabs and line ends between its
+// characters; a line feed passed over starts the not-text count afresh.
+inline bool passesOverInside(const PreparedPattern &p, std::uint8_t b, int &counter) {
+    if (!p.skipSpaces || !isSkippedInside(b & 0x7F))
+        return false;
+    if ((b & 0x7F) == LineFeed)
+        counter = 0;
+    return true;
+}
+
+// What the scans do with the byte they come to before any match is tried there: the
+// same for every string, wide or not.
+enum class ByteStep {
+    Examine,    // a byte that may begin a match
+    PassedOver, // a blank under skip spaces, or a line feed: counted, never a start
+    Ends,       // Ctrl-Z, the end of the text for the search
+    NotText,    // the not-text count reached its limit
+};
+
+// Counts `c` into the not-text rule. A line feed is reported as Ends in line mode,
+// where the line ends with it.
+enum class LineFeedEnds { No, Yes };
+inline ByteStep stepOver(const PreparedPattern &p, std::uint8_t c, int &counter,
+                         LineFeedEnds feedEnds) {
+    if (c == CtrlZ)
+        return ByteStep::Ends;
+    const std::uint8_t t7 = c & 0x7F;
+    if (p.skipSpaces && isBlankOrTab(t7)) {
+        counter += 1;
+        return ByteStep::PassedOver;
+    }
+    counter += 2;
+    if (counter >= NotTextLimit)
+        return ByteStep::NotText;
+    if (t7 != LineFeed)
+        return ByteStep::Examine;
+    // A line of the viewer's buffer ends at a line feed only: its clean-up turned every
+    // byte 138 into one except those inside a UTF-8 character, which are text.
+    if (feedEnds == LineFeedEnds::Yes)
+        return c == LineFeed ? ByteStep::Ends : ByteStep::Examine;
+    counter = 0;
+    return ByteStep::PassedOver;
+}
+
 // The case rule: at the first pattern position bit 5 is cleared when the pattern
 // character is 0x41 or above, at later positions when the text character is.
 struct Comparer {
@@ -540,22 +584,16 @@ ScanOutcome scanWideBlock(const PreparedPattern &p, const BlockView &view) {
 #endif
         if (pos >= end)
             return ScanOutcome::NoHit;
-        const std::uint8_t c = data[pos];
-        if (c == CtrlZ)
+        switch (stepOver(p, data[pos], counter, LineFeedEnds::No)) {
+        case ByteStep::Ends:
             return ScanOutcome::NoHit;
-        const std::uint8_t t7 = c & 0x7F;
-        if (p.skipSpaces && isBlankOrTab(t7)) {
-            counter += 1;
-            ++pos;
-            continue;
-        }
-        counter += 2;
-        if (counter >= NotTextLimit)
+        case ByteStep::NotText:
             return ScanOutcome::NotText;
-        if (t7 == LineFeed) {
-            counter = 0;
+        case ByteStep::PassedOver:
             ++pos;
             continue;
+        case ByteStep::Examine:
+            break;
         }
         Fit fit = fitsCharacter(p, cmp, 0, data, pos);
         if (fit == Fit::RunsOut)
@@ -569,9 +607,7 @@ ScanOutcome scanWideBlock(const PreparedPattern &p, const BlockView &view) {
         while (k < p.length) {
             if (q >= data.size())
                 return runsOut;
-            if (p.skipSpaces && isSkippedInside(data[q] & 0x7F)) {
-                if ((data[q] & 0x7F) == LineFeed)
-                    counter = 0;
+            if (passesOverInside(p, data[q], counter)) {
                 ++q;
                 continue;
             }
@@ -655,24 +691,18 @@ ScanOutcome scanBlock(const PreparedPattern &p, const BlockView &view) {
 #endif
         if (pos >= end)
             return ScanOutcome::NoHit;
-        const std::uint8_t c = data[pos];
-        if (c == CtrlZ)
+        switch (stepOver(p, data[pos], counter, LineFeedEnds::No)) {
+        case ByteStep::Ends:
             return ScanOutcome::NoHit;
-        const std::uint8_t t7 = c & 0x7F;
-        if (p.skipSpaces && isBlankOrTab(t7)) {
-            counter += 1;
-            ++pos;
-            continue;
-        }
-        counter += 2;
-        if (counter >= NotTextLimit)
+        case ByteStep::NotText:
             return ScanOutcome::NotText;
-        if (t7 == LineFeed) {
-            counter = 0;
+        case ByteStep::PassedOver:
             ++pos;
             continue;
+        case ByteStep::Examine:
+            break;
         }
-        if (!cmp.matchesFirst(c)) {
+        if (!cmp.matchesFirst(data[pos])) {
             ++pos;
             continue;
         }
@@ -682,9 +712,7 @@ ScanOutcome scanBlock(const PreparedPattern &p, const BlockView &view) {
             if (q >= data.size())
                 return view.more == MoreData::Follows ? ScanOutcome::NeedMoreData
                                                       : ScanOutcome::NoHit;
-            if (p.skipSpaces && isSkippedInside(data[q] & 0x7F)) {
-                if ((data[q] & 0x7F) == LineFeed)
-                    counter = 0;
+            if (passesOverInside(p, data[q], counter)) {
                 ++q;
                 continue;
             }
@@ -771,19 +799,17 @@ LineHit scanLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer, std::
     TextCursor cursor(buffer, lineStart);
     int counter = 0;
     while (!cursor.atEnd()) {
-        const std::uint8_t c = cursor.byte();
-        if (c == CtrlZ)
+        switch (stepOver(p, cursor.byte(), counter, LineFeedEnds::Yes)) {
+        case ByteStep::Ends:
+        case ByteStep::NotText:
             return LineHit::NoHit;
-        const std::uint8_t t7 = c & 0x7F;
-        if (p.skipSpaces && isBlankOrTab(t7)) {
-            counter += 1;
+        case ByteStep::PassedOver:
             cursor.advance();
             continue;
+        case ByteStep::Examine:
+            break;
         }
-        counter += 2;
-        if (counter >= NotTextLimit || c == LineFeed)
-            return LineHit::NoHit;
-        if (!cmp.matchesFirst(c)) {
+        if (!cmp.matchesFirst(cursor.byte())) {
             cursor.advance();
             continue;
         }
@@ -794,9 +820,7 @@ LineHit scanLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer, std::
         std::size_t k = 1;
         while (k < p.length && !cursor.atEnd()) {
             const std::uint8_t b = cursor.byte();
-            if (p.skipSpaces && isSkippedInside(b & 0x7F)) {
-                if ((b & 0x7F) == LineFeed)
-                    counter = 0;
+            if (passesOverInside(p, b, counter)) {
                 cursor.advance();
                 continue;
             }
@@ -938,22 +962,20 @@ LineHit scanWideLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer,
     WideCursor cursor(buffer, lineStart);
     int counter = 0;
     while (!cursor.atEnd()) {
-        const std::uint8_t c = cursor.byte();
-        if (c == CtrlZ)
+        switch (stepOver(p, cursor.byte(), counter, LineFeedEnds::Yes)) {
+        case ByteStep::Ends:
+        case ByteStep::NotText:
             return LineHit::NoHit;
-        const std::uint8_t t7 = c & 0x7F;
-        if (p.skipSpaces && isBlankOrTab(t7)) {
-            counter += 1;
+        case ByteStep::PassedOver:
             cursor.advance();
             continue;
+        case ByteStep::Examine:
+            break;
         }
-        counter += 2;
-        if (counter >= NotTextLimit || c == LineFeed)
-            return LineHit::NoHit;
         std::array<std::uint8_t, 4> before{};
         const std::span<const std::uint8_t> passed = cursor.before();
         std::copy(passed.begin(), passed.end(),
-                  before.end() - static_cast<std::ptrdiff_t>(passed.size()));
+                  std::span<std::uint8_t>(before).last(passed.size()).begin());
         const std::size_t known = passed.size();
         Fit fit = fitsAtCursor(p, cmp, 0, cursor);
         if (fit != Fit::Matches) {
@@ -963,9 +985,7 @@ LineHit scanWideLineFrom(const PreparedPattern &p, viewer::ViewBuffer &buffer,
         std::size_t k = 1;
         while (k < p.length && !cursor.atEnd()) {
             const std::uint8_t b = cursor.byte();
-            if (p.skipSpaces && isSkippedInside(b & 0x7F)) {
-                if ((b & 0x7F) == LineFeed)
-                    counter = 0;
+            if (passesOverInside(p, b, counter)) {
                 cursor.advance();
                 continue;
             }

@@ -171,18 +171,46 @@ void fillExclude(Filler &f, const CriteriaArgument &argument) {
     fillText(f.criteria.excludeText, argument.value);
 }
 
-// A bound of a range, "" when that side of ".." is open; nothing when there is no "..".
-struct RangeText {
+// The four forms of a range option: FROM..TO, FROM.., ..TO and a single value.
+enum class RangeForm { Single, From, UpTo, Between };
+
+// A range option's bounds: `first` is the only bound of Single, From and UpTo, `second`
+// the upper one of Between. Nothing for ".." with no bound on either side.
+struct RangeBounds {
+    RangeForm form = RangeForm::Single;
     std::string_view first;
     std::string_view second;
-    bool isRange = false;
 };
 
-RangeText splitRange(std::string_view value) {
+std::optional<RangeBounds> rangeBounds(std::string_view value) {
     const std::size_t dots = value.find("..");
     if (dots == std::string_view::npos)
-        return {value, {}, false};
-    return {value.substr(0, dots), value.substr(dots + 2), true};
+        return RangeBounds{RangeForm::Single, value, {}};
+    const std::string_view low = value.substr(0, dots);
+    const std::string_view high = value.substr(dots + 2);
+    if (low.empty() && high.empty())
+        return std::nullopt;
+    if (low.empty())
+        return RangeBounds{RangeForm::UpTo, high, {}};
+    if (high.empty())
+        return RangeBounds{RangeForm::From, low, {}};
+    return RangeBounds{RangeForm::Between, low, high};
+}
+
+// The menu's mode for each form; From and UpTo are strict, as the menu's modes are.
+template <typename Mode>
+Mode modeOf(RangeForm form, Mode single, Mode from, Mode upTo, Mode between) {
+    switch (form) {
+    case RangeForm::Single:
+        return single;
+    case RangeForm::From:
+        return from;
+    case RangeForm::UpTo:
+        return upTo;
+    case RangeForm::Between:
+        return between;
+    }
+    return single;
 }
 
 bool allDigits(std::string_view text) {
@@ -212,28 +240,21 @@ std::optional<std::string> fillDay(std::string_view day, menu::RangeDate &date) 
 
 void fillDate(Filler &f, const CriteriaArgument &argument) {
     menu::DateRange &range = f.criteria.dateRange;
-    const RangeText parts = splitRange(argument.value);
-    menu::DateMode mode = menu::DateMode::On;
-    std::string_view firstDay = parts.first;
-    if (parts.isRange) {
-        if (parts.first.empty() && parts.second.empty()) {
-            f.fail(argument, "a range needs a day on at least one side of '..'");
-            return;
-        }
-        mode = parts.first.empty()    ? menu::DateMode::Before
-               : parts.second.empty() ? menu::DateMode::After
-                                      : menu::DateMode::Between;
-        if (parts.first.empty())
-            firstDay = parts.second;
+    const auto bounds = rangeBounds(argument.value);
+    if (!bounds) {
+        f.fail(argument, "a range needs a day on at least one side of '..'");
+        return;
     }
+    const menu::DateMode mode = modeOf(bounds->form, menu::DateMode::On, menu::DateMode::After,
+                                       menu::DateMode::Before, menu::DateMode::Between);
     menu::RangeDate from = range.from;
     menu::RangeDate to = range.to;
-    if (auto why = fillDay(firstDay, from)) {
+    if (auto why = fillDay(bounds->first, from)) {
         f.fail(argument, *why);
         return;
     }
-    if (mode == menu::DateMode::Between) {
-        if (auto why = fillDay(parts.second, to)) {
+    if (bounds->form == RangeForm::Between) {
+        if (auto why = fillDay(bounds->second, to)) {
             f.fail(argument, *why);
             return;
         }
@@ -260,35 +281,27 @@ std::optional<std::string> fillBound(std::string_view text, menu::Text<12> &into
 
 void fillSize(Filler &f, const CriteriaArgument &argument) {
     menu::SizeRange &range = f.criteria.sizeRange;
-    const RangeText parts = splitRange(argument.value);
-    menu::SizeMode mode = menu::SizeMode::Equal;
-    std::string_view first = parts.first;
-    if (parts.isRange) {
-        if (parts.first.empty() && parts.second.empty()) {
-            f.fail(argument, "a range needs a size on at least one side of '..'");
-            return;
-        }
-        mode = parts.first.empty()    ? menu::SizeMode::Less
-               : parts.second.empty() ? menu::SizeMode::Greater
-                                      : menu::SizeMode::Between;
-        if (parts.first.empty())
-            first = parts.second;
+    const auto bounds = rangeBounds(argument.value);
+    if (!bounds) {
+        f.fail(argument, "a range needs a size on at least one side of '..'");
+        return;
     }
     menu::SizeRange filled = range;
-    if (auto why = fillBound(first, filled.fromText, filled.from)) {
+    filled.mode = modeOf(bounds->form, menu::SizeMode::Equal, menu::SizeMode::Greater,
+                         menu::SizeMode::Less, menu::SizeMode::Between);
+    if (auto why = fillBound(bounds->first, filled.fromText, filled.from)) {
         f.fail(argument, *why);
         return;
     }
     filled.toText.fill('\0');
     filled.to = 0;
-    if (mode == menu::SizeMode::Between) {
-        if (auto why = fillBound(parts.second, filled.toText, filled.to)) {
+    if (bounds->form == RangeForm::Between) {
+        if (auto why = fillBound(bounds->second, filled.toText, filled.to)) {
             f.fail(argument, *why);
             return;
         }
     }
     filled.active = true;
-    filled.mode = mode;
     range = filled;
 }
 

@@ -226,7 +226,9 @@ void putSettingsIntoImage(const LoadedSettings &settings, console::SettingsImage
 std::string settingsFilePath() {
     const char *config = std::getenv("XDG_CONFIG_HOME");
     std::string directory;
-    if (config != nullptr && *config != '\0') {
+    // Only an absolute directory counts: a relative one would name another file in
+    // every directory Korvex is started from.
+    if (config != nullptr && *config == '/') {
         directory = config;
     } else {
         const char *home = std::getenv("HOME");

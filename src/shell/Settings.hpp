@@ -1,6 +1,6 @@
 // The settings file Korvex.INI, kept as $XDG_CONFIG_HOME/korvex/korvex.ini (or under
-// ~/.config when that is unset or empty): the viewer's block size, the highlight mode,
-// the colour scheme and the ten external processors.
+// ~/.config when that is unset, empty or not an absolute path): the viewer's block size, the
+// highlight mode, the colour scheme and the ten external processors.
 //
 // loadSettings runs once at start-up, before anything is drawn, after the start
 // location is known. Without the file it reads the KORVEX.INI that an earlier version

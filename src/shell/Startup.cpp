@@ -90,9 +90,9 @@ int runKorvex(int argc, char **argv) {
                                                    : catalog::PrintForm::Paths);
 
     platform::setCwdFile(options.cwdFile);
-    if (const std::string problem = platform::cwdFileProblem(); !problem.empty())
+    if (const auto problem = platform::cwdFileProblem())
         return refuse(UsageStatus,
-                      "cannot write the directory into " + options.cwdFile + ": " + problem);
+                      "cannot write the directory into " + options.cwdFile + ": " + *problem);
     search::setJobs(options.jobs.value_or(0));
 
     const BackendOutcome backend = installChosenBackend(options);

@@ -6,6 +6,8 @@
 A case directory holds:
   keys      the key script (required)
   tree.sh   bash, run in $ROOT (a fresh directory mapped as drive C:) to build the fixture
+            ($E2E names this directory; its write_settings.py writes a settings file
+            naming processors)
   args      one line of extra korvex arguments, split like a shell would, with $ROOT and
             $OUT expanded
   start     one line: the directory below $ROOT that korvex starts in (default $ROOT)
@@ -353,6 +355,8 @@ def run_in(korvex, case_dir, root, out):
     env["OUT"] = out
     env["XDG_CONFIG_HOME"] = config_home(root)
     env["SETTINGS"] = settings_path(root)
+    # The helpers a tree.sh may call (write_settings.py) stand beside this script.
+    env["E2E"] = os.path.dirname(os.path.abspath(__file__))
     tree = os.path.join(case_dir, "tree.sh")
     if os.path.exists(tree):
         made = subprocess.run(["bash", tree], cwd=root, env=env, capture_output=True)

@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from korvex_run import report  # noqa: E402
+
 KORVEX = os.path.abspath(sys.argv[1])
 
 HOSTILE = [b"a b.c", b"q'uote\".c", b"new\nline.c", b"\xff\xfe.c", b"-dash.c",
@@ -114,9 +117,7 @@ def main():
             changed = sorted(set(before.items()) ^ set(after.items()))
             failures.append(f"--print or --paths wrote: {changed!r}")
 
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return report("--paths output", failures)
 
 
 if __name__ == "__main__":

@@ -14,8 +14,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from korvex_run import report  # noqa: E402
+from run_case import DEFAULT_CLOCK as CLOCK  # noqa: E402
+
 KORVEX = sys.argv[1]
-CLOCK = "2026-12-22T10:30:00"
 
 FILES = {
     # name: (content, date)
@@ -132,9 +135,7 @@ def main():
             if part not in shown:
                 failures.append(f"the menu does not show {part!r}")
 
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return report("menu fields as options", failures)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from korvex_run import report  # noqa: E402
+
 KORVEX = sys.argv[1]
 
 
@@ -145,9 +148,7 @@ def main():
         if os.listdir(work):
             failures.append(f"--version or --help wrote files: {os.listdir(work)}")
 
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return report("usage errors", failures)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from korvex_run import report  # noqa: E402
+from run_case import DEFAULT_CLOCK  # noqa: E402
+
 KORVEX = sys.argv[1]
 FULL = "/dev/full"
 
@@ -21,7 +25,7 @@ def main():
         for n in range(3000):
             with open(os.path.join(root, f"F{n:07d}.TXT"), "w") as f:
                 f.write("x")
-        base = [KORVEX, "--drive", f"C:={root}", "--clock", "2026-12-22T10:30:00"]
+        base = [KORVEX, "--drive", f"C:={root}", "--clock", DEFAULT_CLOCK]
         cases = [
             ("screen dump", base + ["--screen-out", FULL, "--keys-text", "snap Esc"], None,
              "screen dumps to " + FULL),
@@ -48,9 +52,7 @@ def main():
             if not first or status != 0 or error:
                 failures.append(f"closed pipe {form}: status {status}, stderr {error!r}")
 
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return report("failed writes", failures)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // File services over real trees: the DOS codes callers branch on, and the promises that
 // keep a user's files safe (read-only files stay, rename never replaces, a short write
 // is an error).
+#include "FileSizeLimit.hpp"
 #include "TempTree.hpp"
 
 #include "platform/Drives.hpp"
@@ -73,6 +74,32 @@ TEST_F(Files, RenameMovesWithinADriveButNotAcrossDrives) {
     EXPECT_EQ(renameFile("C:\\SUB\\MOVED.TXT", "C:\\NODIR\\X.TXT").error(), DosError::PathNotFound);
 }
 
+// A copy or a move that keeps a file's name passes the file's host name: a target that
+// is not there is made under it, in the directory the path names; one that is there is
+// still found by its DOS name and never replaced by a rename.
+TEST_F(Files, AMissingTargetTakesTheHostNameGiven) {
+    makeDirectory("OUT");
+    plantFile("Long Name.txt", "moving");
+    plantFile("copied.txt", "copied");
+    const std::string alias(aliasFor("Long Name.txt", 0).view());
+    ASSERT_TRUE(renameFile("C:\\" + alias, "C:\\OUT\\" + alias, "Long Name.txt"));
+    EXPECT_EQ(hostContent("OUT/Long Name.txt"), "moving");
+    EXPECT_FALSE(exists("OUT/" + alias));
+    EXPECT_TRUE(fileAttribute("C:\\OUT\\" + alias)); // the same alias names it there
+
+    auto created = createPendingFile("C:\\OUT\\COPIED.TXT", PendingTarget::New, "copied.txt");
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(writeFile(*created, bytesOf("copy")));
+    ASSERT_TRUE(keepPendingFile(*created));
+    EXPECT_EQ(hostContent("OUT/copied.txt"), "copy");
+    EXPECT_FALSE(exists("OUT/COPIED.TXT"));
+
+    plantFile("Long Name.txt", "again");
+    EXPECT_EQ(renameFile("C:\\" + alias, "C:\\OUT\\" + alias, "Long Name.txt").error(),
+              DosError::FileExists);
+    EXPECT_EQ(hostContent("OUT/Long Name.txt"), "moving");
+}
+
 TEST_F(Files, CreateNewFailsOnAnExistingNameAndCreateTruncates) {
     plantFile("exists.txt", "old content");
     EXPECT_EQ(createNewFile("C:\\EXISTS.TXT").error(), DosError::FileExists);
@@ -125,16 +152,8 @@ TEST_F(Files, ReadSeekAndWriteThroughHandles) {
 TEST_F(Files, AShortWriteIsAnError) {
     auto handle = createFile("C:\\FULL.BIN");
     ASSERT_TRUE(handle);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string block(4000, 'x');
-    const Status written = writeFile(*handle, bytesOf(block));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    const Status written = writeUnderFileSizeLimit(*handle, bytesOf(block), 1000);
     ASSERT_TRUE(closeFile(*handle));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), DosError::DiskFull);

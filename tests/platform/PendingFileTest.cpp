@@ -2,6 +2,7 @@
 // the new ones are complete and kept; whatever is dropped, closed unkept, cut short by a
 // full disk or left open when Korvex ends leaves nothing behind; and a signal that would
 // end Korvex waits until the file is settled.
+#include "FileSizeLimit.hpp"
 #include "TempTree.hpp"
 
 #include "platform/Files.hpp"
@@ -83,15 +84,8 @@ TEST_F(PendingFile, WhatIsNotKeptLeavesNothingBehind) {
             } else if (std::string_view(how) == "closed") {
                 (void)closeFile(*handle);
             } else {
-                rlimit saved{};
-                ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-                const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-                rlimit small = saved;
-                small.rlim_cur = 1000;
-                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-                const Status written = writeFile(*handle, bytesOf(std::string(4000, 'x')));
-                setrlimit(RLIMIT_FSIZE, &saved);
-                std::signal(SIGXFSZ, previous);
+                const Status written =
+                    writeUnderFileSizeLimit(*handle, bytesOf(std::string(4000, 'x')), 1000);
                 EXPECT_EQ(written.error(), DosError::DiskFull);
                 dropPendingFile(*handle);
             }

@@ -21,124 +21,16 @@ bool wordCharacter(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// One block, one byte at a time, as the rules read.
+// How the word options judge the bytes next to a match: an ASCII string on each byte's
+// low seven bits, a string with characters from 0x80 up taking a well-formed UTF-8
+// sequence as a letter too.
+enum class Neighbours { Bytes, Utf8Letters };
+
+// One block, one byte at a time, as the rules read. A character from 0x80 up matches
+// either of its UTF-8 forms byte for byte, and a failed attempt resumes where the
+// character that failed begins (for an ASCII string, the byte that differed).
 ScanOutcome referenceScan(const search::PreparedPattern &p, const std::vector<std::uint8_t> &d,
-                          std::size_t start, std::size_t end) {
-    auto t7 = [&](std::size_t i) { return static_cast<std::uint8_t>(d[i] & 0x7F); };
-    auto later = [&](std::size_t i, std::uint8_t pc) {
-        std::uint8_t t = t7(i);
-        if (p.ignoreCase && t >= 0x41)
-            t &= 0xDF;
-        return t == pc;
-    };
-    auto firstMatches = [&](std::size_t i) {
-        std::uint8_t t = t7(i);
-        if (p.ignoreCase && p.bytes[0] >= 0x41)
-            t &= 0xDF;
-        return t == p.bytes[0];
-    };
-    int counter = 0;
-    std::size_t pos = start;
-    while (pos < end) {
-        if (d[pos] == 0x1A)
-            return ScanOutcome::NoHit;
-        if (p.skipSpaces && (t7(pos) == ' ' || t7(pos) == '\t')) {
-            ++counter;
-            ++pos;
-            continue;
-        }
-        counter += 2;
-        if (counter >= 2000)
-            return ScanOutcome::NotText;
-        if (t7(pos) == '\n') {
-            counter = 0;
-            ++pos;
-            continue;
-        }
-        if (!firstMatches(pos)) {
-            ++pos;
-            continue;
-        }
-        std::size_t q = pos + 1, k = 1;
-        while (k < p.length) {
-            if (q >= d.size())
-                return ScanOutcome::NoHit;
-            const std::uint8_t t = t7(q);
-            if (p.skipSpaces && (t == ' ' || t == '\t' || t == '\r' || t == '\n')) {
-                if (t == '\n')
-                    counter = 0;
-                ++q;
-                continue;
-            }
-            if (!later(q, p.bytes[k]))
-                break;
-            ++k;
-            ++q;
-        }
-        if (k == p.length) {
-            const bool starts = pos == 0 || !wordCharacter(d[pos - 1]);
-            const bool ends = q >= d.size() || !wordCharacter(d[q]);
-            bool pass = true;
-            if (p.word == menu::WordOption::Start || p.word == menu::WordOption::Word)
-                pass = pass && starts;
-            if (p.word == menu::WordOption::End || p.word == menu::WordOption::Word)
-                pass = pass && ends;
-            if (pass)
-                return ScanOutcome::Hit;
-        }
-        pos = q;
-    }
-    return ScanOutcome::NoHit;
-}
-
-TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
-    std::mt19937 random(20261222);
-    const std::string alphabet = "abAB  \t\n\r.x_\xE1\xC2\x8A"
-                                 "0";
-    const std::vector<const char *> patterns = {"ab", "aB a", "b",    "abba", "a b",
-                                                "xx", "0a",   "ab0x", "Ax.B"};
-    const std::vector<menu::WordOption> words = {menu::WordOption::Contains, menu::WordOption::Word,
-                                                 menu::WordOption::Start, menu::WordOption::End};
-    for (int round = 0; round < 3000; ++round) {
-        // Mostly short lines; some rounds with long runs that approach the limit.
-        const bool longLines = round % 4 == 0;
-        std::vector<std::uint8_t> text(2048 + random() % 2048);
-        for (auto &c : text) {
-            if (longLines && random() % (round % 8 == 0 ? 64 : 8) != 0)
-                c = 'q';
-            else
-                c = static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
-        }
-        if (round % 5 == 0)
-            text[random() % text.size()] = 0x1A; // a Ctrl-Z somewhere
-        menu::SearchPattern pattern;
-        menu::setText(pattern.text, patterns[random() % patterns.size()]);
-        pattern.word = words[random() % words.size()];
-        pattern.ignoreCase = random() % 2 == 0;
-        pattern.skipSpaces = random() % 2 == 0;
-        const auto prepared = search::preparePattern(pattern);
-        const search::BlockView view{text, 0, 2048, -1, search::MoreData::None};
-        ASSERT_EQ(search::scanBlock(prepared, view), referenceScan(prepared, text, 0, 2048))
-            << "round " << round << " pattern " << menu::textOf(pattern.text);
-        // A block that ends with the text, unaligned, so that attempts run into its end.
-        const std::size_t tail = text.size() - 2048;
-        const search::BlockView last{text, tail, text.size(), -1, search::MoreData::None};
-        ASSERT_EQ(search::scanBlock(prepared, last),
-                  referenceScan(prepared, text, tail, text.size()))
-            << "round " << round << " last block, pattern " << menu::textOf(pattern.text);
-    }
-}
-
-} // namespace
-
-namespace {
-
-// The same rules for a string with characters from 0x80 up: such a character matches
-// either of its UTF-8 forms byte for byte, a failed attempt resumes where the character
-// that failed begins, and for the word options a well-formed sequence next to a match
-// is a letter.
-ScanOutcome referenceWideScan(const search::PreparedPattern &p, const std::vector<std::uint8_t> &d,
-                              std::size_t start, std::size_t end) {
+                          std::size_t start, std::size_t end, Neighbours neighbours) {
     auto t7 = [&](std::size_t i) { return static_cast<std::uint8_t>(d[i] & 0x7F); };
     // 1: matches over `width` bytes, 0: differs, -1: the text ends inside it.
     auto fits = [&](std::size_t k, std::size_t q, std::size_t &width) {
@@ -173,6 +65,8 @@ ScanOutcome referenceWideScan(const search::PreparedPattern &p, const std::vecto
     auto letterBefore = [&](std::size_t pos) {
         if (pos == 0)
             return false;
+        if (neighbours == Neighbours::Bytes)
+            return wordCharacter(d[pos - 1]);
         for (std::size_t n = 2; n <= 4 && n <= pos; ++n)
             if (wellFormedAt(pos - n, n))
                 return true;
@@ -181,6 +75,8 @@ ScanOutcome referenceWideScan(const search::PreparedPattern &p, const std::vecto
     auto letterAfter = [&](std::size_t q) {
         if (q >= d.size())
             return false;
+        if (neighbours == Neighbours::Bytes)
+            return wordCharacter(d[q]);
         for (std::size_t n = 2; n <= 4; ++n)
             if (q + n <= d.size() && wellFormedAt(q, n))
                 return true;
@@ -247,6 +143,45 @@ ScanOutcome referenceWideScan(const search::PreparedPattern &p, const std::vecto
     return ScanOutcome::NoHit;
 }
 
+TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
+    std::mt19937 random(20261222);
+    const std::string alphabet = "abAB  \t\n\r.x_\xE1\xC2\x8A"
+                                 "0";
+    const std::vector<const char *> patterns = {"ab", "aB a", "b",    "abba", "a b",
+                                                "xx", "0a",   "ab0x", "Ax.B"};
+    const std::vector<menu::WordOption> words = {menu::WordOption::Contains, menu::WordOption::Word,
+                                                 menu::WordOption::Start, menu::WordOption::End};
+    for (int round = 0; round < 3000; ++round) {
+        // Mostly short lines; some rounds with long runs that approach the limit.
+        const bool longLines = round % 4 == 0;
+        std::vector<std::uint8_t> text(2048 + random() % 2048);
+        for (auto &c : text) {
+            if (longLines && random() % (round % 8 == 0 ? 64 : 8) != 0)
+                c = 'q';
+            else
+                c = static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
+        }
+        if (round % 5 == 0)
+            text[random() % text.size()] = 0x1A; // a Ctrl-Z somewhere
+        menu::SearchPattern pattern;
+        menu::setText(pattern.text, patterns[random() % patterns.size()]);
+        pattern.word = words[random() % words.size()];
+        pattern.ignoreCase = random() % 2 == 0;
+        pattern.skipSpaces = random() % 2 == 0;
+        const auto prepared = search::preparePattern(pattern);
+        const search::BlockView view{text, 0, 2048, -1, search::MoreData::None};
+        ASSERT_EQ(search::scanBlock(prepared, view),
+                  referenceScan(prepared, text, 0, 2048, Neighbours::Bytes))
+            << "round " << round << " pattern " << menu::textOf(pattern.text);
+        // A block that ends with the text, unaligned, so that attempts run into its end.
+        const std::size_t tail = text.size() - 2048;
+        const search::BlockView last{text, tail, text.size(), -1, search::MoreData::None};
+        ASSERT_EQ(search::scanBlock(prepared, last),
+                  referenceScan(prepared, text, tail, text.size(), Neighbours::Bytes))
+            << "round " << round << " last block, pattern " << menu::textOf(pattern.text);
+    }
+}
+
 TEST(FastPath, WideStringsAgreeWithTheByteByByteRulesOnRandomTexts) {
     std::mt19937 random(20261224);
     // Pieces of text: UTF-8 of é, É, è, ö, ═, Thai ก, pieces of them, ASCII around them.
@@ -294,12 +229,13 @@ TEST(FastPath, WideStringsAgreeWithTheByteByByteRulesOnRandomTexts) {
         const auto prepared = search::preparePattern(pattern);
         ASSERT_TRUE(prepared.wide);
         const search::BlockView view{text, 0, 2048, -1, search::MoreData::None};
-        ASSERT_EQ(search::scanBlock(prepared, view), referenceWideScan(prepared, text, 0, 2048))
+        ASSERT_EQ(search::scanBlock(prepared, view),
+                  referenceScan(prepared, text, 0, 2048, Neighbours::Utf8Letters))
             << "round " << round;
         const std::size_t tail = text.size() - 2048;
         const search::BlockView last{text, tail, text.size(), -1, search::MoreData::None};
         ASSERT_EQ(search::scanBlock(prepared, last),
-                  referenceWideScan(prepared, text, tail, text.size()))
+                  referenceScan(prepared, text, tail, text.size(), Neighbours::Utf8Letters))
             << "round " << round << " last block";
     }
 }

@@ -48,6 +48,21 @@ TEST(LineMode, SkipSpacesReportsTheLineWhereTheMatchBegins) {
     EXPECT_EQ(search::scanLine(john, t.buffer, 31), LineHit::Hit);
 }
 
+// A line over 1,000 characters is not text, but blanks passed over by skip spaces
+// count half: 600 blanks and 600 letters before the string stay under the limit only
+// with skip spaces. The same for a string with an accented letter.
+TEST(LineMode, BlanksPassedOverCountHalfTowardTheNotTextLimit) {
+    for (const char *needle : {"zz", "z\x82"}) {
+        SCOPED_TRACE(needle);
+        const std::string found = needle[1] == 'z' ? "zz" : "z\u00e9";
+        ViewedText t(std::string(600, ' ') + std::string(600, 'x') + found + "\n");
+        EXPECT_EQ(search::scanLine(prepared(needle, WordOption::Contains, true), t.buffer, 0),
+                  LineHit::Hit);
+        EXPECT_EQ(search::scanLine(prepared(needle, WordOption::Contains, false), t.buffer, 0),
+                  LineHit::NoHit);
+    }
+}
+
 TEST(LineMode, FollowsALineIntoTheNextBlockAndPutsTheBlockBack) {
     std::string text;
     while (text.size() < 8150)

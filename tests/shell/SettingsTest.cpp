@@ -246,13 +246,21 @@ TEST_F(SettingsFile, AnOldFileInTheDriveRootIsReadOnceAndTheNextSaveWritesTheNew
     EXPECT_EQ(platform::currentDirectory(platform::currentDrive()).value(), "SUB");
 }
 
-TEST_F(SettingsFile, AnEmptyConfigurationVariableMeansTheHomeConfiguration) {
-    ::setenv("XDG_CONFIG_HOME", "", 1);
-    ::setenv("HOME", (root_ / "home").c_str(), 1);
-    shell::loadSettings();
-    EXPECT_EQ(shell::settingsFilePath(),
-              (root_ / "home" / ".config" / "korvex" / "korvex.ini").string());
-    EXPECT_EQ(contentsOf(root_ / "home" / ".config" / "korvex" / "korvex.ini").size(), 640u);
+TEST_F(SettingsFile, AnEmptyOrRelativeConfigurationVariableMeansTheHomeConfiguration) {
+    // A relative directory would depend on where Korvex happens to be started.
+    const std::string relative = "korvex-relative-config-" + std::to_string(::getpid());
+    for (const std::string &value : {std::string(), relative}) {
+        SCOPED_TRACE("XDG_CONFIG_HOME='" + value + "'");
+        fs::remove_all(root_ / "home");
+        ::setenv("XDG_CONFIG_HOME", value.c_str(), 1);
+        ::setenv("HOME", (root_ / "home").c_str(), 1);
+        shell::loadSettings();
+        EXPECT_EQ(shell::settingsFilePath(),
+                  (root_ / "home" / ".config" / "korvex" / "korvex.ini").string());
+        EXPECT_EQ(contentsOf(root_ / "home" / ".config" / "korvex" / "korvex.ini").size(), 640u);
+        EXPECT_FALSE(fs::exists(relative));
+        fs::remove_all(relative);
+    }
 }
 
 TEST_F(SettingsFile, PrintingWritesNoSettingsAnywhere) {

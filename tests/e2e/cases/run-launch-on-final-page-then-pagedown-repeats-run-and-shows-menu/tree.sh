@@ -5,17 +5,4 @@ echo a > WORK/A.TXT
 mkdir -p bin
 printf '#!/bin/sh\nfor i in $(seq 10 39); do : > "$(dirname "$0")/../WORK/B$i.TXT"; done\n' > bin/add
 chmod +x bin/add
-python3 - "$ROOT" <<'PY'
-import sys
-root = sys.argv[1]
-image = bytearray(b" " * 640)
-head = b"BS=0\r\nHi=F\r\nFC=0\r\nMC=0\r\nCC=0\r\n"
-image[0:len(head)] = head
-for n in range(10):
-    line = 30 + 59 * n
-    image[line:line + 4] = b"ED%d=" % n
-    value = {1: b"C:\\BIN\\ADD", 2: b"DBASE"}.get(n, b"")
-    image[line + 4:line + 4 + len(value)] = value
-    image[line + 57:line + 59] = b"\r\n"
-open(root + "/KORVEX.INI", "wb").write(bytes(image))
-PY
+python3 "$E2E/write_settings.py" KORVEX.INI '1=C:\BIN\ADD'
