@@ -272,6 +272,12 @@ Selection selectEntry(platform::DirectorySearch &search) {
 // One Files pattern over the current directory (steps 3.1 to 3.3 of a directory).
 void walkPattern(std::string_view spec, std::string_view path, bool &blockStarted,
                  std::optional<SortArray> &sorted) {
+    // A pattern names files of the directory walked: one with a directory part would
+    // list another directory's files under this one's header.
+    if (spec.find_first_of("\\:") != std::string_view::npos) {
+        showProgressPath(path);
+        return;
+    }
     platform::DirectorySearch search;
     if (!search.findFirst(spec, platform::SearchMask::Files, detailForTests())) {
         showProgressPath(path);
