@@ -250,11 +250,16 @@ Status settlePending(DosHandle handle, Settle settle) {
     *open = OpenHandle{};
     forgetHostFacts();
     Status status;
-    if (close(closing.fd) != 0 && errno != EINTR) {
+    // The new content reaches the disk before it takes the old file's name, so that a
+    // crash just after the rename cannot leave the target empty.
+    const bool replacing = keep && !closing.replaces.empty();
+    if (replacing && fsync(closing.fd) != 0) {
         status = isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
     }
-    if (keep && status && !closing.replaces.empty() &&
-        rename(closing.pendingPath.c_str(), closing.replaces.c_str()) != 0) {
+    if (close(closing.fd) != 0 && errno != EINTR && status) {
+        status = isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+    }
+    if (replacing && status && rename(closing.pendingPath.c_str(), closing.replaces.c_str()) != 0) {
         status = isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
     }
     if (!keep || !status) {
