@@ -264,10 +264,10 @@ Step enterNextDirectory(Entering wait) {
     return Step::Finished;
 }
 
+// The facts of every file the patterns name: the tests before the content search need
+// them, and a file the content search selects is listed with them, so the worker that
+// reads the listing stats it rather than the walk.
 platform::FactsWanted factsWanted() {
-    const auto &c = menu::TheCriteria;
-    if (c.contentSearch && !c.dateRange.active && !c.sizeRange.active)
-        return platform::FactsWanted::None;
     return platform::FactsWanted::MatchingFiles;
 }
 
