@@ -27,6 +27,7 @@ namespace {
 constexpr unsigned DefaultJobsLimit = 2;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
+constexpr std::size_t FilesBatchPerThread = 4;
 constexpr std::uint64_t DirectoriesAhead = 32;
 constexpr std::size_t ListingsPerThread = 4;
 constexpr auto EscapeLook = std::chrono::milliseconds(5);
@@ -52,6 +53,14 @@ struct PlanFrame {
     WalkFrame walk;
     std::optional<std::string> hostPath;
     std::optional<platform::MountFacts> mount;
+    // The next child's host path and listing ticket, found once while the planner waits
+    // for that listing (it looks again at each file the walk takes).
+    struct NextChild {
+        std::size_t index = 0;
+        std::optional<std::string> hostPath;
+        std::optional<Ticket> ticket;
+    };
+    std::optional<NextChild> nextChild;
 };
 
 struct EnteredDirectory {
@@ -106,19 +115,18 @@ std::shared_ptr<const ContentQuestion> currentQuestion() {
     return question;
 }
 
-void submit(std::string dosPath) {
+// The file is the cursor's entry: its host path is the one resolveForReading gives for
+// its DOS path, taken from the listing it was found in.
+void submit(std::string dosPath, const platform::DirectorySearch &found) {
     auto &s = state();
     PlannedFile file{std::move(dosPath), std::nullopt};
-    // A name that cannot be opened holds nothing, as it does for searchFile.
-    auto target = platform::resolveForReading(file.dosPath);
-    if (target && !target->namesDirectory) {
-        ContentJob job;
-        job.hostPath = std::move(target->hostPath);
-        job.check = target->kind == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
-                                                                 : EntryCheck::StatFirst;
-        job.question = s.question;
-        file.ticket = s.workers->submit(std::move(job));
-    }
+    auto target = found.hostEntry();
+    ContentJob job;
+    job.hostPath = std::move(target.hostPath);
+    job.check = target.kind == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
+                                                            : EntryCheck::StatFirst;
+    job.question = s.question;
+    file.ticket = s.workers->submit(std::move(job));
     s.planned.push_back(std::move(file));
 }
 
@@ -161,7 +169,7 @@ bool planNextFile() {
                 continue;
             cursor.skipUntil.reset();
         }
-        submit(std::move(dosPath));
+        submit(std::move(dosPath), cursor.search);
         return true;
     }
     cursor.active = false;
@@ -175,12 +183,12 @@ std::optional<std::string> hostPathOf(std::string_view dosPath) {
     return std::move(directory->hostPath);
 }
 
-void askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
-                std::size_t depth, Subdirectories below) {
+Ticket askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
+                  std::size_t depth, Subdirectories below) {
     auto &s = state();
     auto request = platform::makeListingRequest(std::move(hostPath), s.patterns, s.facts, mount);
     request.allDirectories = below == Subdirectories::Included;
-    (void)s.workers->submitListing(std::move(request), depth);
+    return s.workers->submitListing(std::move(request), depth);
 }
 
 // Asks the workers for the listings of the directories the planner enters next, the
@@ -199,9 +207,9 @@ void askListings() {
             if (!isEnterable(child))
                 continue;
             if (auto host = hostPathOf(child))
-                askListing(std::move(*host), level->mount,
-                           static_cast<std::size_t>(s.frames.rend() - level),
-                           belowChildOf(level->walk));
+                (void)askListing(std::move(*host), level->mount,
+                                 static_cast<std::size_t>(s.frames.rend() - level),
+                                 belowChildOf(level->walk));
         }
     }
 }
@@ -224,17 +232,24 @@ Step enterNextDirectory(Entering wait) {
         }
         const std::string child =
             childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
-        const std::optional<std::string> host =
-            isEnterable(child) ? hostPathOf(child) : std::nullopt;
+        if (!frame.nextChild || frame.nextChild->index != frame.walk.next) {
+            frame.nextChild = PlanFrame::NextChild{
+                frame.walk.next, isEnterable(child) ? hostPathOf(child) : std::nullopt,
+                std::nullopt};
+        }
+        const std::optional<std::string> host = frame.nextChild->hostPath;
         if (!host) {
             ++frame.walk.next; // the walk cannot make it current either
             continue;
         }
         std::optional<platform::MountFacts> mount;
-        const std::optional<Ticket> asked = s.workers->findListing(*host);
+        if (!frame.nextChild->ticket)
+            frame.nextChild->ticket = s.workers->findListing(*host);
+        const std::optional<Ticket> asked = frame.nextChild->ticket;
         if (!asked && wait == Entering::Never) {
             // Next in walk order, but not asked for yet: asked for now, entered later.
-            askListing(*host, frame.mount, s.frames.size(), belowChildOf(frame.walk));
+            frame.nextChild->ticket =
+                askListing(*host, frame.mount, s.frames.size(), belowChildOf(frame.walk));
             return Step::Blocked;
         }
         if (asked) {
@@ -286,7 +301,7 @@ void restart(std::optional<std::string_view> dosPath) {
     s.facts = factsWanted();
     s.frames.clear();
     for (const WalkFrame &frame : walkTrail())
-        s.frames.push_back(PlanFrame{frame, hostPathOf(frame.path), std::nullopt});
+        s.frames.push_back(PlanFrame{frame, hostPathOf(frame.path), std::nullopt, std::nullopt});
     s.directoriesPlanned = directoriesEntered();
     s.cursor.active = false;
     s.active = true;
@@ -298,9 +313,16 @@ void restart(std::optional<std::string_view> dosPath) {
     askListings();
 }
 
-void topUp() {
+enum class Refill { Always, InBatches };
+
+// Plans files up to the window and hands them to the workers at once. InBatches waits
+// until a few files a thread have been taken, so the files go over in batches while
+// every worker still has files to read.
+void topUp(Refill refill) {
     auto &s = state();
     const std::size_t window = filesAhead();
+    if (refill == Refill::InBatches && s.planned.size() + FilesBatchPerThread * s.jobs > window)
+        return;
     while (s.planned.size() < window) {
         if (s.cursor.active && planNextFile())
             continue;
@@ -309,8 +331,9 @@ void topUp() {
         const Entering wait =
             s.directoriesPlanned < directoriesEntered() ? Entering::MayWait : Entering::Never;
         if (enterNextDirectory(wait) != Step::Entered)
-            return;
+            break;
     }
+    s.workers->post();
 }
 
 // The verdict of a planned file; Stopped after Escape.
@@ -366,7 +389,7 @@ void aheadAfterEntering() {
     }
     if (!s.active)
         restart(std::nullopt);
-    topUp();
+    topUp(Refill::InBatches);
 }
 
 AheadAnswer takeFirstVerdict(std::string_view dosPath) {
@@ -376,9 +399,13 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
         return AheadAnswer::NotAhead;
     if (!s.active)
         restart(dosPath);
-    topUp();
-    const auto found = std::find_if(s.planned.begin(), s.planned.end(),
-                                    [&](const PlannedFile &f) { return f.dosPath == dosPath; });
+    topUp(Refill::InBatches);
+    const auto isAsked = [&](const PlannedFile &f) { return f.dosPath == dosPath; };
+    auto found = std::find_if(s.planned.begin(), s.planned.end(), isAsked);
+    if (found == s.planned.end() && s.planned.size() < filesAhead()) {
+        topUp(Refill::Always);
+        found = std::find_if(s.planned.begin(), s.planned.end(), isAsked);
+    }
     if (found == s.planned.end()) {
         // The walk went where the planner did not: it starts again at the walk's next
         // question.
@@ -396,7 +423,7 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
     s.planned.erase(s.planned.begin(), found);
     const PlannedFile file = std::move(s.planned.front());
     s.planned.pop_front();
-    topUp();
+    topUp(Refill::InBatches);
     ContentVerdict verdict;
     if (file.ticket) {
         const auto waited = waitForVerdict(*file.ticket);
