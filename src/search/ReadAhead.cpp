@@ -45,6 +45,7 @@ struct FileCursor {
     bool searching = false;
     platform::DirectorySearch search;
     std::optional<std::string> skipUntil; // files before the walk's own are left out
+    std::optional<std::string> hostPath;  // of the directory, when the planner entered it
 };
 
 // A level of the planner's own walk: the walk's frame, its host path, and the
@@ -130,8 +131,10 @@ void submit(std::string dosPath, const platform::DirectorySearch &found) {
     s.planned.push_back(std::move(file));
 }
 
-void startCursor(const WalkFrame &frame, std::optional<std::string> skipUntil) {
+void startCursor(const WalkFrame &frame, std::optional<std::string> skipUntil,
+                 std::optional<std::string> hostPath) {
     auto &cursor = state().cursor;
+    cursor.hostPath = std::move(hostPath);
     cursor.search = platform::DirectorySearch();
     cursor.active = true;
     cursor.path = frame.path;
@@ -154,6 +157,8 @@ bool planNextFile() {
             status = cursor.search.findFirst(prefix + std::string(spec),
                                              platform::SearchMask::Files, detailForTests());
             cursor.searching = true;
+            if (cursor.hostPath)
+                platform::keepAheadOfWalk(*cursor.hostPath);
         }
         if (!status) {
             ++cursor.pattern;
@@ -269,10 +274,11 @@ Step enterNextDirectory(Entering wait) {
         entered.mount = mount;
         if (entered.walk.below == Subdirectories::Included)
             entered.walk.subdirectories = readSubdirectories(childPath(child, ""), std::nullopt);
+        platform::keepAheadOfWalk(*host);
         ++s.directoriesPlanned;
         s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child});
         if (menu::TheCriteria.contentSearch)
-            startCursor(entered.walk, std::nullopt);
+            startCursor(entered.walk, std::nullopt, host);
         s.frames.push_back(std::move(entered));
         return Step::Entered;
     }
@@ -309,7 +315,8 @@ void restart(std::optional<std::string_view> dosPath) {
         return;
     const WalkFrame &top = s.frames.back().walk;
     if (menu::TheCriteria.contentSearch && top.kind == LevelKind::Plain && !top.filesDone)
-        startCursor(top, dosPath ? std::optional<std::string>(*dosPath) : std::nullopt);
+        startCursor(top, dosPath ? std::optional<std::string>(*dosPath) : std::nullopt,
+                    std::nullopt);
     askListings();
 }
 
