@@ -18,13 +18,13 @@
 namespace search {
 namespace {
 
-// The most threads the default takes: while the walk itself (on the thread that shows
-// the screen) costs what it does per directory, a tree of small directories gains from a
-// second thread and loses from more (they wait on each other), while large directories
-// gain up to eight. Then how far the planner runs ahead: the files whose verdicts are
+// The most threads the default takes: on a tree of small directories both the name
+// walk and the content search gain up to three or four threads and lose beyond (the
+// thread that shows the screen then waits on the workers' lock and on listings more
+// than it gains); large directories gain up to eight. Then how far the planner runs ahead: the files whose verdicts are
 // not taken yet (a few per thread keep every thread busy between two looks of the walk)
 // and the directories it has entered before the walk.
-constexpr unsigned DefaultJobsLimit = 2;
+constexpr unsigned DefaultJobsLimit = 4;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
 constexpr std::size_t FilesBatchPerThread = 4;
