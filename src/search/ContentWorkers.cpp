@@ -338,6 +338,13 @@ void ContentWorkers::forgetPath(const std::string &hostPath, Ticket ticket) {
         listingByPath_.erase(found);
 }
 
+bool ContentWorkers::awaitedListingWaits() {
+    if (!awaitedListing_)
+        return false;
+    const ListingSlot *slot = listingOf(*awaitedListing_);
+    return slot != nullptr && slot->state == SlotState::Waiting;
+}
+
 ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
     const auto found = listings_.find(ticket);
     return found == listings_.end() ? nullptr : &found->second;
@@ -364,6 +371,8 @@ ContentWorkers::takeListing(Ticket ticket) {
         const ListingSlot *slot = listingOf(ticket);
         return slot == nullptr || slot->state == SlotState::Done;
     };
+    // The walk waits on it: the next worker free reads it before anything else.
+    awaitedListing_ = ticket;
     while (!done()) {
         // Only when every worker sleeps: an awake one comes to this job by itself.
         if (idleWorkers_ == threads_.size())
@@ -375,7 +384,6 @@ ContentWorkers::takeListing(Ticket ticket) {
         if (!moved)
             break;
     }
-    awaitedListing_ = ticket;
     verdictReady_.wait(lock, done);
     awaitedListing_.reset();
     const auto found = listings_.find(ticket);
@@ -443,13 +451,16 @@ void ContentWorkers::askBelow(const platform::ListingRequest &request,
 bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     if (waitingListings_ == 0)
         return false;
-    // The deepest directory first: the walk enters it before its parent's later ones.
-    auto chosen = listings_.end();
-    for (auto it = listings_.begin(); it != listings_.end(); ++it) {
-        if (it->second.state != SlotState::Waiting)
-            continue;
-        if (chosen == listings_.end() || it->second.depth > chosen->second.depth)
-            chosen = it;
+    // The one the walk waits on, else the deepest directory first: the walk enters it
+    // before its parent's later ones.
+    auto chosen = awaitedListingWaits() ? listings_.find(*awaitedListing_) : listings_.end();
+    if (chosen == listings_.end()) {
+        for (auto it = listings_.begin(); it != listings_.end(); ++it) {
+            if (it->second.state != SlotState::Waiting)
+                continue;
+            if (chosen == listings_.end() || it->second.depth > chosen->second.depth)
+                chosen = it;
+        }
     }
     const Ticket ticket = chosen->first;
     ListingSlot &taken = chosen->second;
@@ -503,8 +514,9 @@ void ContentWorkers::work() {
         }
         if (stopping_)
             return;
-        // The files the walk takes next go first; listings are for later directories.
-        if (nextWaiting_ >= slots_.size()) {
+        // The files the walk takes next go first, listings are for later directories;
+        // unless the walk waits on a listing.
+        if (nextWaiting_ >= slots_.size() || awaitedListingWaits()) {
             (void)runListing(lock);
             continue;
         }

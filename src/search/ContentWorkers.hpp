@@ -141,6 +141,7 @@ private:
     void forgetReleased();
     void forgetPath(const std::string &hostPath, Ticket ticket);
     ListingSlot *listingOf(Ticket ticket);
+    bool awaitedListingWaits();
     bool shouldWake() const;
 
     BriefLock mutex_;
