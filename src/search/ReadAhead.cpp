@@ -21,9 +21,10 @@ namespace {
 // The most threads the default takes: on a tree of small directories both the name
 // walk and the content search gain up to three or four threads and lose beyond (the
 // thread that shows the screen then waits on the workers' lock and on listings more
-// than it gains); large directories gain up to eight. Then how far the planner runs ahead: the files whose verdicts are
-// not taken yet (a few per thread keep every thread busy between two looks of the walk)
-// and the directories it has entered before the walk.
+// than it gains); large directories gain up to eight. Then how far the planner runs
+// ahead: the files whose verdicts are not taken yet (a few per thread keep every thread
+// busy between two looks of the walk), handed over a few per thread at a time, and the
+// directories it has entered before the walk.
 constexpr unsigned DefaultJobsLimit = 4;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
