@@ -7,6 +7,7 @@
 #include "console/Cp437.hpp"
 #include "console/Screen.hpp"
 #include "platform/Drives.hpp"
+#include "platform/PathResolution.hpp"
 
 #include <cstdio>
 
@@ -58,11 +59,13 @@ template <typename Show> void forEachShownLine(std::span<const std::uint8_t> pag
 }
 
 void printPath(std::string_view dosPath) {
-    // A file removed since its line was written has no host path left to give.
-    const auto host = platform::hostPath(dosPath);
+    // A file removed since its line was written has no host path left to give. The
+    // directories on the way were read by the walk that wrote the line a moment ago.
+    const auto host = platform::resolvePath(dosPath, platform::LastComponent::MayBeMissing,
+                                            platform::Freshness::Recent);
     if (!host)
         return;
-    writeOut(*host);
+    writeOut(host->hostPath);
     writeOut(Form == PrintForm::NulEndedPaths ? '\0' : '\n');
 }
 

@@ -311,6 +311,13 @@ const FoundEntry &DirectorySearch::entry() const {
     return state_->entry;
 }
 
+DirectorySearch::HostEntry DirectorySearch::hostEntry() const {
+    assert(state_);
+    const State &s = *state_;
+    return HostEntry{joinHostPath(s.hostDirectory, s.snapshot->hostName(s.current)),
+                     s.snapshot->entry(s.current).kind};
+}
+
 bool DirectorySearch::detailsPending() const {
     return state_ && state_->pending;
 }

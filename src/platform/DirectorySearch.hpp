@@ -25,10 +25,12 @@
 #include "platform/Result.hpp"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
+enum class EntryKind : std::uint8_t; // DirectorySnapshot.hpp
 enum class EntryDetail { Full, NameAndKind };
 
 class DirectorySearch {
@@ -55,6 +57,14 @@ public:
     // vanished meanwhile or no longer passes the mask (it is then not to be listed).
     // Valid until the next findFirst / findNext.
     Status completeEntry();
+
+    // Where entry() is on the host, and its kind as the directory reports it: what a
+    // reader on another thread needs to open it, as resolveForReading would give it.
+    struct HostEntry {
+        std::string hostPath;
+        EntryKind kind;
+    };
+    HostEntry hostEntry() const;
 
 private:
     struct State;

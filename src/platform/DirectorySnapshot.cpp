@@ -658,6 +658,14 @@ Status confirmDirectory(const std::string &hostDirectory) {
     return Status::success();
 }
 
+void keepAheadOfWalk(const std::string &hostDirectory) {
+    SnapshotCache &cache = snapshotCache();
+    const auto found = cache.directories.find(hostKey(hostDirectory));
+    if (found != cache.directories.end() && found->second.snapshot) {
+        found->second.aheadOfWalk = true;
+    }
+}
+
 InstallOutcome installListing(PreparedListing &&listing) {
     if (!factsStillServe(listing.generation, listing.readAtMilliseconds)) {
         return InstallOutcome::Outdated;

@@ -106,6 +106,12 @@ enum class InstallOutcome : std::uint8_t {
 // read.
 InstallOutcome installListing(PreparedListing &&listing);
 
+// The walk's planner has read an installed directory (its subdirectories, the files it
+// hands on) ahead of the walk: its snapshot is kept again as one installed ahead, until
+// the walk itself searches it, rather than let go among the directories used last. Main
+// thread.
+void keepAheadOfWalk(const std::string &hostDirectory);
+
 // Everything read ahead is dropped: listings not installed yet become Outdated, and every
 // snapshot (read ahead or not) is checked against the host on its next use. Main thread;
 // called after Korvex or a program it launched may have changed the tree.

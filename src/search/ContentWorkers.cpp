@@ -1,6 +1,7 @@
 // The worker threads of the content search; see ContentWorkers.hpp.
 #include "search/ContentWorkers.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +30,32 @@ bool watchFor(const std::atomic<std::uint64_t> &counter, std::uint64_t seen) {
         }
         if (std::chrono::steady_clock::now() >= until)
             return false;
+    }
+}
+
+// Watches a slot's state until it says Done, for as long as the workers keep finishing
+// jobs (each SpinTime sees `finished` move) and at most `patience`; whether it did.
+template <typename State>
+bool watchForDone(const std::atomic<State> &state, State done,
+                  const std::atomic<std::uint64_t> &finished, std::chrono::milliseconds patience) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto last = start + patience;
+    auto until = start + SpinTime;
+    std::uint64_t seen = finished.load(std::memory_order_acquire);
+    while (true) {
+        for (int i = 0; i < 64; ++i) {
+            if (state.load(std::memory_order_acquire) == done)
+                return true;
+            __builtin_ia32_pause();
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now < until)
+            continue;
+        const std::uint64_t moved = finished.load(std::memory_order_acquire);
+        if (moved == seen || now >= last)
+            return false;
+        seen = moved;
+        until = now + SpinTime;
     }
 }
 
@@ -147,6 +174,16 @@ std::optional<ContentVerdict> judgeFile(const ContentJob &job, std::span<std::ui
 
 } // namespace
 
+void BriefLock::lock() {
+    constexpr int Tries = 256;
+    for (int i = 0; i < Tries; ++i) {
+        if (mutex_.try_lock())
+            return;
+        __builtin_ia32_pause();
+    }
+    mutex_.lock();
+}
+
 ContentWorkers::ContentWorkers(unsigned threads) {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
@@ -165,20 +202,49 @@ ContentWorkers::~ContentWorkers() {
 }
 
 Ticket ContentWorkers::submit(ContentJob job) {
-    Ticket ticket = 0;
+    const Ticket ticket = firstTicket_ + slots_.size() + queued_.size();
+    queued_.push_back(std::move(job));
+    return ticket;
+}
+
+// Under the lock: the released slots go (a worker still reading one finds no slot).
+void ContentWorkers::forgetReleased() {
+    if (!releasedUpTo_)
+        return;
+    while (!slots_.empty() && firstTicket_ <= *releasedUpTo_) {
+        slots_.pop_front();
+        ++firstTicket_;
+        if (nextWaiting_ > 0)
+            --nextWaiting_;
+    }
+    if (slots_.empty() && firstTicket_ <= *releasedUpTo_) {
+        // Released before they were posted.
+        const auto count = static_cast<std::size_t>(
+            std::min<Ticket>(*releasedUpTo_ - firstTicket_ + 1, queued_.size()));
+        queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(count));
+        firstTicket_ += count;
+    }
+    releasedUpTo_.reset();
+}
+
+void ContentWorkers::post() {
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        ticket = firstTicket_ + slots_.size();
-        slots_.push_back(Slot{std::move(job), SlotState::Waiting, {}});
-        posted_.fetch_add(1, std::memory_order_release);
+        forgetReleased();
+        if (queued_.empty())
+            return;
+        for (ContentJob &job : queued_)
+            slots_.emplace_back(std::move(job));
+        posted_.fetch_add(queued_.size(), std::memory_order_release);
+        queued_.clear();
         // A busy or watching worker takes the next job itself; a sleeping one is woken
-        // once a few jobs wait, so that it does not sleep again after each one.
+        // once a few jobs wait, so that it does not sleep again after each one (and a
+        // woken one wakes the next while more wait).
         wake = shouldWake();
     }
     if (wake)
         jobReady_.notify_one();
-    return ticket;
 }
 
 ContentWorkers::Slot *ContentWorkers::slotOf(Ticket ticket) {
@@ -189,52 +255,50 @@ ContentWorkers::Slot *ContentWorkers::slotOf(Ticket ticket) {
 
 std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
                                                       std::chrono::milliseconds patience) {
-    std::unique_lock lock(mutex_);
-    const auto done = [&] {
-        const Slot *slot = slotOf(ticket);
-        return slot == nullptr || slot->state == SlotState::Done;
-    };
-    while (!done()) {
-        // Only when every worker sleeps: an awake one comes to this job by itself.
-        if (idleWorkers_ == threads_.size())
-            jobReady_.notify_one();
-        const std::uint64_t seen = finished_.load();
-        lock.unlock();
-        const bool moved = watchFor(finished_, seen);
-        lock.lock();
-        if (!moved)
-            break;
-    }
-    awaited_ = ticket;
-    const bool ready = verdictReady_.wait_for(lock, patience, done);
-    awaited_.reset();
-    const Slot *slot = slotOf(ticket);
-    if (!ready || slot == nullptr)
+    if (ticket >= firstTicket_ + slots_.size())
+        post();
+    // Only this thread adds or removes slots, so the slot stays while it looks.
+    Slot *const slot = slotOf(ticket);
+    if (slot == nullptr)
         return std::nullopt;
+    if (slot->state.load(std::memory_order_acquire) != SlotState::Done) {
+        // Only when every worker sleeps: an awake one comes to this job by itself.
+        if (idleWorkers_.load() == threads_.size()) {
+            const std::lock_guard lock(mutex_);
+            jobReady_.notify_one();
+        }
+        if (!watchForDone(slot->state, SlotState::Done, finished_, patience)) {
+            std::unique_lock lock(mutex_);
+            const auto done = [&] { return slot->state.load() == SlotState::Done; };
+            awaited_ = ticket;
+            const bool ready = verdictReady_.wait_for(lock, patience, done);
+            awaited_.reset();
+            if (!ready)
+                return std::nullopt;
+        }
+    }
     return slot->verdict;
 }
 
 void ContentWorkers::release(Ticket ticket) {
-    const std::lock_guard lock(mutex_);
-    while (!slots_.empty() && firstTicket_ <= ticket) {
-        slots_.pop_front();
-        ++firstTicket_;
-        if (nextWaiting_ > 0)
-            --nextWaiting_;
-    }
+    if (!releasedUpTo_ || *releasedUpTo_ < ticket)
+        releasedUpTo_ = ticket;
 }
 
 void ContentWorkers::dropAll() {
     const std::lock_guard lock(mutex_);
     generation_.fetch_add(1);
-    firstTicket_ += slots_.size();
+    firstTicket_ += slots_.size() + queued_.size();
     slots_.clear();
+    queued_.clear();
+    releasedUpTo_.reset();
     nextWaiting_ = 0;
 }
 
 Ticket ContentWorkers::addListing(platform::ListingRequest request, std::size_t depth) {
     const Ticket ticket = nextListingTicket_++;
     std::string hostPath = request.hostDirectory;
+    listingByPath_.try_emplace(hostPath, ticket); // the first asked is the one found
     listings_.emplace(ticket, ListingSlot{std::move(request), std::move(hostPath), depth,
                                           SlotState::Waiting, std::nullopt});
     ++waitingListings_;
@@ -267,6 +331,20 @@ bool ContentWorkers::shouldWake() const {
     return waitingListings_ > awake || slots_.size() - nextWaiting_ > awake * WakeBatch;
 }
 
+// The path names the listing no more (unless a later one was asked for under it).
+void ContentWorkers::forgetPath(const std::string &hostPath, Ticket ticket) {
+    const auto found = listingByPath_.find(hostPath);
+    if (found != listingByPath_.end() && found->second == ticket)
+        listingByPath_.erase(found);
+}
+
+bool ContentWorkers::awaitedListingWaits() {
+    if (!awaitedListing_)
+        return false;
+    const ListingSlot *slot = listingOf(*awaitedListing_);
+    return slot != nullptr && slot->state == SlotState::Waiting;
+}
+
 ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
     const auto found = listings_.find(ticket);
     return found == listings_.end() ? nullptr : &found->second;
@@ -274,11 +352,10 @@ ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
 
 std::optional<Ticket> ContentWorkers::findListing(const std::string &hostDirectory) {
     const std::lock_guard lock(mutex_);
-    for (const auto &[ticket, slot] : listings_) {
-        if (slot.hostPath == hostDirectory)
-            return ticket;
-    }
-    return std::nullopt;
+    const auto found = listingByPath_.find(hostDirectory);
+    if (found == listingByPath_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 bool ContentWorkers::listingReady(Ticket ticket) {
@@ -294,6 +371,8 @@ ContentWorkers::takeListing(Ticket ticket) {
         const ListingSlot *slot = listingOf(ticket);
         return slot == nullptr || slot->state == SlotState::Done;
     };
+    // The walk waits on it: the next worker free reads it before anything else.
+    awaitedListing_ = ticket;
     while (!done()) {
         // Only when every worker sleeps: an awake one comes to this job by itself.
         if (idleWorkers_ == threads_.size())
@@ -305,13 +384,13 @@ ContentWorkers::takeListing(Ticket ticket) {
         if (!moved)
             break;
     }
-    awaitedListing_ = ticket;
     verdictReady_.wait(lock, done);
     awaitedListing_.reset();
     const auto found = listings_.find(ticket);
     if (found == listings_.end())
         return std::nullopt;
     auto answer = std::move(found->second.answer);
+    forgetPath(found->second.hostPath, ticket);
     listings_.erase(found);
     return answer;
 }
@@ -320,6 +399,7 @@ void ContentWorkers::dropListings() {
     const std::lock_guard lock(mutex_);
     ++listingGeneration_;
     listings_.clear();
+    listingByPath_.clear();
     waitingListings_ = 0;
 }
 
@@ -335,6 +415,7 @@ void ContentWorkers::dropListingsBelow(const std::string &hostDirectory) {
         }
         if (it->second.state == SlotState::Waiting)
             --waitingListings_;
+        forgetPath(path, it->first);
         it = listings_.erase(it);
     }
 }
@@ -367,16 +448,19 @@ void ContentWorkers::askBelow(const platform::ListingRequest &request,
 }
 
 // Runs the deepest waiting listing job, if any, with the lock released meanwhile.
-bool ContentWorkers::runListing(std::unique_lock<std::mutex> &lock) {
+bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     if (waitingListings_ == 0)
         return false;
-    // The deepest directory first: the walk enters it before its parent's later ones.
-    auto chosen = listings_.end();
-    for (auto it = listings_.begin(); it != listings_.end(); ++it) {
-        if (it->second.state != SlotState::Waiting)
-            continue;
-        if (chosen == listings_.end() || it->second.depth > chosen->second.depth)
-            chosen = it;
+    // The one the walk waits on, else the deepest directory first: the walk enters it
+    // before its parent's later ones.
+    auto chosen = awaitedListingWaits() ? listings_.find(*awaitedListing_) : listings_.end();
+    if (chosen == listings_.end()) {
+        for (auto it = listings_.begin(); it != listings_.end(); ++it) {
+            if (it->second.state != SlotState::Waiting)
+                continue;
+            if (chosen == listings_.end() || it->second.depth > chosen->second.depth)
+                chosen = it;
+        }
     }
     const Ticket ticket = chosen->first;
     ListingSlot &taken = chosen->second;
@@ -430,14 +514,15 @@ void ContentWorkers::work() {
         }
         if (stopping_)
             return;
-        // The files the walk takes next go first; listings are for later directories.
-        if (nextWaiting_ >= slots_.size()) {
+        // The files the walk takes next go first, listings are for later directories;
+        // unless the walk waits on a listing.
+        if (nextWaiting_ >= slots_.size() || awaitedListingWaits()) {
             (void)runListing(lock);
             continue;
         }
         const Ticket ticket = firstTicket_ + nextWaiting_;
         Slot &taken = slots_[nextWaiting_++];
-        taken.state = SlotState::Running;
+        taken.state.store(SlotState::Running);
         // More jobs wait than the awake workers take: one more is woken.
         if (shouldWake())
             jobReady_.notify_one();
@@ -453,7 +538,7 @@ void ContentWorkers::work() {
         if (slot == nullptr)
             continue;
         slot->verdict = *verdict;
-        slot->state = SlotState::Done;
+        slot->state.store(SlotState::Done, std::memory_order_release);
         finished_.fetch_add(1, std::memory_order_release);
         if (awaited_ == ticket)
             verdictReady_.notify_all();

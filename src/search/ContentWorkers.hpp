@@ -10,9 +10,12 @@
 // Content jobs go before listing jobs (they are the files the walk takes next), in the
 // order they were submitted; listings the deepest directory's first. Each job
 // is named by its ticket. The thread that submits
-// is the only one that waits for, releases or drops tickets. A worker with nothing to
-// do blocks (no CPU); dropping every job also makes the workers abandon the files they
-// are reading.
+// is the only one that waits for, releases or drops tickets. Files are handed over in
+// batches: submitted ones wait on the submitting thread until post() (or a wait for one
+// of them) gives them to the workers under one lock, a verdict that is there is taken
+// without the lock, and released tickets are forgotten at the next post. A worker with
+// nothing to do watches for work for a moment, then blocks (no CPU); dropping every job
+// also makes the workers abandon the files they are reading.
 #pragma once
 
 #include "platform/ReadAhead.hpp"
@@ -29,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace search {
@@ -63,6 +67,19 @@ struct ContentVerdict {
 
 using Ticket = std::uint64_t;
 
+// The workers' lock: it is held for a few steps at a time, by the walk's thread and by
+// every worker, so a thread that finds it held watches it for a moment before it sleeps
+// (a sleep and a wake-up cost far more than the wait).
+class BriefLock {
+public:
+    void lock();
+    bool try_lock() { return mutex_.try_lock(); }
+    void unlock() { mutex_.unlock(); }
+
+private:
+    std::mutex mutex_;
+};
+
 class ContentWorkers {
 public:
     explicit ContentWorkers(unsigned threads);
@@ -70,7 +87,10 @@ public:
     ContentWorkers(const ContentWorkers &) = delete;
     ContentWorkers &operator=(const ContentWorkers &) = delete;
 
+    // Queues the job; the workers get it at the next post() or wait.
     Ticket submit(ContentJob job);
+    // Hands the queued jobs to the workers.
+    void post();
     // The ticket's verdict once it is there, waiting at most `patience` for it.
     std::optional<ContentVerdict> waitFor(Ticket ticket, std::chrono::milliseconds patience);
     // Forgets every ticket up to and including `ticket` (their verdicts are not wanted).
@@ -95,9 +115,12 @@ public:
 
 private:
     enum class SlotState { Waiting, Running, Done };
+    // The verdict is written under the lock before the state says Done; the submitting
+    // thread, the only one that adds or removes slots, reads a Done one without it.
     struct Slot {
+        explicit Slot(ContentJob taken) : job(std::move(taken)) {}
         ContentJob job;
-        SlotState state = SlotState::Waiting;
+        std::atomic<SlotState> state{SlotState::Waiting};
         ContentVerdict verdict;
     };
 
@@ -110,21 +133,25 @@ private:
     };
 
     void work();
-    bool runListing(std::unique_lock<std::mutex> &lock);
+    bool runListing(std::unique_lock<BriefLock> &lock);
     Ticket addListing(platform::ListingRequest request, std::size_t depth);
     void askBelow(const platform::ListingRequest &request, const platform::PreparedListing &listing,
                   std::size_t depth);
     Slot *slotOf(Ticket ticket);
+    void forgetReleased();
+    void forgetPath(const std::string &hostPath, Ticket ticket);
     ListingSlot *listingOf(Ticket ticket);
+    bool awaitedListingWaits();
     bool shouldWake() const;
 
-    std::mutex mutex_;
-    std::condition_variable jobReady_;
-    std::condition_variable verdictReady_;
+    BriefLock mutex_;
+    std::condition_variable_any jobReady_;
+    std::condition_variable_any verdictReady_;
     std::deque<Slot> slots_; // slots_[i] holds ticket firstTicket_ + i
     Ticket firstTicket_ = 0;
     std::size_t nextWaiting_ = 0; // index of the first slot no worker took yet
     std::map<Ticket, ListingSlot> listings_;
+    std::unordered_map<std::string, Ticket> listingByPath_; // the listings_ by host path
     Ticket nextListingTicket_ = 0;
     std::size_t waitingListings_ = 0;
     std::uint64_t listingGeneration_ = 0;
@@ -133,7 +160,11 @@ private:
     std::atomic<std::uint64_t> finished_{0}; // jobs done, ever
     std::atomic<unsigned> spinning_{0};      // workers watching for a job before they sleep
     bool stopping_ = false;
-    unsigned idleWorkers_ = 0;
+    std::atomic<unsigned> idleWorkers_{0}; // changed under the lock
+    // The submitting thread's own: jobs not posted yet (their tickets follow the posted
+    // ones), and the tickets released up to here (they go at the next post).
+    std::vector<ContentJob> queued_;
+    std::optional<Ticket> releasedUpTo_;
     std::optional<Ticket> awaited_; // the ticket the submitting thread waits for
     std::optional<Ticket> awaitedListing_;
     std::vector<std::thread> threads_;

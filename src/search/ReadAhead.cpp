@@ -18,15 +18,17 @@
 namespace search {
 namespace {
 
-// The most threads the default takes: while the walk itself (on the thread that shows
-// the screen) costs what it does per directory, a tree of small directories gains from a
-// second thread and loses from more (they wait on each other), while large directories
-// gain up to eight. Then how far the planner runs ahead: the files whose verdicts are
-// not taken yet (a few per thread keep every thread busy between two looks of the walk)
-// and the directories it has entered before the walk.
-constexpr unsigned DefaultJobsLimit = 2;
+// The most threads the default takes: on a tree of small directories both the name
+// walk and the content search gain up to three or four threads and lose beyond (the
+// thread that shows the screen then waits on the workers' lock and on listings more
+// than it gains); large directories gain up to eight. Then how far the planner runs
+// ahead: the files whose verdicts are not taken yet (a few per thread keep every thread
+// busy between two looks of the walk), handed over a few per thread at a time, and the
+// directories it has entered before the walk.
+constexpr unsigned DefaultJobsLimit = 4;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
+constexpr std::size_t FilesBatchPerThread = 4;
 constexpr std::uint64_t DirectoriesAhead = 32;
 constexpr std::size_t ListingsPerThread = 4;
 constexpr auto EscapeLook = std::chrono::milliseconds(5);
@@ -44,6 +46,7 @@ struct FileCursor {
     bool searching = false;
     platform::DirectorySearch search;
     std::optional<std::string> skipUntil; // files before the walk's own are left out
+    std::optional<std::string> hostPath;  // of the directory, when the planner entered it
 };
 
 // A level of the planner's own walk: the walk's frame, its host path, and the
@@ -52,6 +55,14 @@ struct PlanFrame {
     WalkFrame walk;
     std::optional<std::string> hostPath;
     std::optional<platform::MountFacts> mount;
+    // The next child's host path and listing ticket, found once while the planner waits
+    // for that listing (it looks again at each file the walk takes).
+    struct NextChild {
+        std::size_t index = 0;
+        std::optional<std::string> hostPath;
+        std::optional<Ticket> ticket;
+    };
+    std::optional<NextChild> nextChild;
 };
 
 struct EnteredDirectory {
@@ -106,24 +117,25 @@ std::shared_ptr<const ContentQuestion> currentQuestion() {
     return question;
 }
 
-void submit(std::string dosPath) {
+// The file is the cursor's entry: its host path is the one resolveForReading gives for
+// its DOS path, taken from the listing it was found in.
+void submit(std::string dosPath, const platform::DirectorySearch &found) {
     auto &s = state();
     PlannedFile file{std::move(dosPath), std::nullopt};
-    // A name that cannot be opened holds nothing, as it does for searchFile.
-    auto target = platform::resolveForReading(file.dosPath);
-    if (target && !target->namesDirectory) {
-        ContentJob job;
-        job.hostPath = std::move(target->hostPath);
-        job.check = target->kind == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
-                                                                 : EntryCheck::StatFirst;
-        job.question = s.question;
-        file.ticket = s.workers->submit(std::move(job));
-    }
+    auto target = found.hostEntry();
+    ContentJob job;
+    job.hostPath = std::move(target.hostPath);
+    job.check = target.kind == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
+                                                            : EntryCheck::StatFirst;
+    job.question = s.question;
+    file.ticket = s.workers->submit(std::move(job));
     s.planned.push_back(std::move(file));
 }
 
-void startCursor(const WalkFrame &frame, std::optional<std::string> skipUntil) {
+void startCursor(const WalkFrame &frame, std::optional<std::string> skipUntil,
+                 std::optional<std::string> hostPath) {
     auto &cursor = state().cursor;
+    cursor.hostPath = std::move(hostPath);
     cursor.search = platform::DirectorySearch();
     cursor.active = true;
     cursor.path = frame.path;
@@ -146,6 +158,8 @@ bool planNextFile() {
             status = cursor.search.findFirst(prefix + std::string(spec),
                                              platform::SearchMask::Files, detailForTests());
             cursor.searching = true;
+            if (cursor.hostPath)
+                platform::keepAheadOfWalk(*cursor.hostPath);
         }
         if (!status) {
             ++cursor.pattern;
@@ -161,7 +175,7 @@ bool planNextFile() {
                 continue;
             cursor.skipUntil.reset();
         }
-        submit(std::move(dosPath));
+        submit(std::move(dosPath), cursor.search);
         return true;
     }
     cursor.active = false;
@@ -175,12 +189,12 @@ std::optional<std::string> hostPathOf(std::string_view dosPath) {
     return std::move(directory->hostPath);
 }
 
-void askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
-                std::size_t depth, Subdirectories below) {
+Ticket askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
+                  std::size_t depth, Subdirectories below) {
     auto &s = state();
     auto request = platform::makeListingRequest(std::move(hostPath), s.patterns, s.facts, mount);
     request.allDirectories = below == Subdirectories::Included;
-    (void)s.workers->submitListing(std::move(request), depth);
+    return s.workers->submitListing(std::move(request), depth);
 }
 
 // Asks the workers for the listings of the directories the planner enters next, the
@@ -199,9 +213,9 @@ void askListings() {
             if (!isEnterable(child))
                 continue;
             if (auto host = hostPathOf(child))
-                askListing(std::move(*host), level->mount,
-                           static_cast<std::size_t>(s.frames.rend() - level),
-                           belowChildOf(level->walk));
+                (void)askListing(std::move(*host), level->mount,
+                                 static_cast<std::size_t>(s.frames.rend() - level),
+                                 belowChildOf(level->walk));
         }
     }
 }
@@ -224,17 +238,24 @@ Step enterNextDirectory(Entering wait) {
         }
         const std::string child =
             childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
-        const std::optional<std::string> host =
-            isEnterable(child) ? hostPathOf(child) : std::nullopt;
+        if (!frame.nextChild || frame.nextChild->index != frame.walk.next) {
+            frame.nextChild = PlanFrame::NextChild{
+                frame.walk.next, isEnterable(child) ? hostPathOf(child) : std::nullopt,
+                std::nullopt};
+        }
+        const std::optional<std::string> host = frame.nextChild->hostPath;
         if (!host) {
             ++frame.walk.next; // the walk cannot make it current either
             continue;
         }
         std::optional<platform::MountFacts> mount;
-        const std::optional<Ticket> asked = s.workers->findListing(*host);
+        if (!frame.nextChild->ticket)
+            frame.nextChild->ticket = s.workers->findListing(*host);
+        const std::optional<Ticket> asked = frame.nextChild->ticket;
         if (!asked && wait == Entering::Never) {
             // Next in walk order, but not asked for yet: asked for now, entered later.
-            askListing(*host, frame.mount, s.frames.size(), belowChildOf(frame.walk));
+            frame.nextChild->ticket =
+                askListing(*host, frame.mount, s.frames.size(), belowChildOf(frame.walk));
             return Step::Blocked;
         }
         if (asked) {
@@ -254,20 +275,21 @@ Step enterNextDirectory(Entering wait) {
         entered.mount = mount;
         if (entered.walk.below == Subdirectories::Included)
             entered.walk.subdirectories = readSubdirectories(childPath(child, ""), std::nullopt);
+        platform::keepAheadOfWalk(*host);
         ++s.directoriesPlanned;
         s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child});
         if (menu::TheCriteria.contentSearch)
-            startCursor(entered.walk, std::nullopt);
+            startCursor(entered.walk, std::nullopt, host);
         s.frames.push_back(std::move(entered));
         return Step::Entered;
     }
     return Step::Finished;
 }
 
+// The facts of every file the patterns name: the tests before the content search need
+// them, and a file the content search selects is listed with them, so the worker that
+// reads the listing stats it rather than the walk.
 platform::FactsWanted factsWanted() {
-    const auto &c = menu::TheCriteria;
-    if (c.contentSearch && !c.dateRange.active && !c.sizeRange.active)
-        return platform::FactsWanted::None;
     return platform::FactsWanted::MatchingFiles;
 }
 
@@ -286,7 +308,7 @@ void restart(std::optional<std::string_view> dosPath) {
     s.facts = factsWanted();
     s.frames.clear();
     for (const WalkFrame &frame : walkTrail())
-        s.frames.push_back(PlanFrame{frame, hostPathOf(frame.path), std::nullopt});
+        s.frames.push_back(PlanFrame{frame, hostPathOf(frame.path), std::nullopt, std::nullopt});
     s.directoriesPlanned = directoriesEntered();
     s.cursor.active = false;
     s.active = true;
@@ -294,13 +316,21 @@ void restart(std::optional<std::string_view> dosPath) {
         return;
     const WalkFrame &top = s.frames.back().walk;
     if (menu::TheCriteria.contentSearch && top.kind == LevelKind::Plain && !top.filesDone)
-        startCursor(top, dosPath ? std::optional<std::string>(*dosPath) : std::nullopt);
+        startCursor(top, dosPath ? std::optional<std::string>(*dosPath) : std::nullopt,
+                    std::nullopt);
     askListings();
 }
 
-void topUp() {
+enum class Refill { Always, InBatches };
+
+// Plans files up to the window and hands them to the workers at once. InBatches waits
+// until a few files a thread have been taken, so the files go over in batches while
+// every worker still has files to read.
+void topUp(Refill refill) {
     auto &s = state();
     const std::size_t window = filesAhead();
+    if (refill == Refill::InBatches && s.planned.size() + FilesBatchPerThread * s.jobs > window)
+        return;
     while (s.planned.size() < window) {
         if (s.cursor.active && planNextFile())
             continue;
@@ -309,8 +339,9 @@ void topUp() {
         const Entering wait =
             s.directoriesPlanned < directoriesEntered() ? Entering::MayWait : Entering::Never;
         if (enterNextDirectory(wait) != Step::Entered)
-            return;
+            break;
     }
+    s.workers->post();
 }
 
 // The verdict of a planned file; Stopped after Escape.
@@ -366,7 +397,7 @@ void aheadAfterEntering() {
     }
     if (!s.active)
         restart(std::nullopt);
-    topUp();
+    topUp(Refill::InBatches);
 }
 
 AheadAnswer takeFirstVerdict(std::string_view dosPath) {
@@ -376,9 +407,13 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
         return AheadAnswer::NotAhead;
     if (!s.active)
         restart(dosPath);
-    topUp();
-    const auto found = std::find_if(s.planned.begin(), s.planned.end(),
-                                    [&](const PlannedFile &f) { return f.dosPath == dosPath; });
+    topUp(Refill::InBatches);
+    const auto isAsked = [&](const PlannedFile &f) { return f.dosPath == dosPath; };
+    auto found = std::find_if(s.planned.begin(), s.planned.end(), isAsked);
+    if (found == s.planned.end() && s.planned.size() < filesAhead()) {
+        topUp(Refill::Always);
+        found = std::find_if(s.planned.begin(), s.planned.end(), isAsked);
+    }
     if (found == s.planned.end()) {
         // The walk went where the planner did not: it starts again at the walk's next
         // question.
@@ -396,7 +431,7 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
     s.planned.erase(s.planned.begin(), found);
     const PlannedFile file = std::move(s.planned.front());
     s.planned.pop_front();
-    topUp();
+    topUp(Refill::InBatches);
     ContentVerdict verdict;
     if (file.ticket) {
         const auto waited = waitForVerdict(*file.ticket);

@@ -379,12 +379,14 @@ void walkDirectory(const std::string &path, LevelKind kind, Subdirectories below
         pollKeyboard();
         if (StopRequested)
             return;
-        if (!platform::changeDirectory(child))
+        // The child was just listed and the walk comes back to where it stood: both are
+        // taken on the listing's word (a child gone since is met when it is read).
+        if (!platform::changeDirectory(child, platform::DirectoryCheck::Listed))
             continue; // deeper than a DOS path allows, or gone: skipped
         walkDirectory(child, LevelKind::Plain, belowChildOf(frame), std::nullopt);
         if (StopRequested)
             return;
-        (void)platform::changeDirectory(path);
+        (void)platform::changeDirectory(path, platform::DirectoryCheck::Listed);
         console::Screen::setItemPath(path);
     }
 }

@@ -134,6 +134,35 @@ TEST_F(ReadAhead, ListingsReadFarAheadKeepTheirFactsUntilTheWalkComesToThem) {
     EXPECT_EQ(search.entry().size, 5U);
 }
 
+TEST_F(ReadAhead, ADirectoryReadAheadOfTheWalkIsKeptUntilTheWalkComesToIt) {
+    // As the walk's planner does: each directory installed, then searched in place for
+    // its subdirectories ahead of the walk, then kept again as read ahead. The first
+    // must still give what was read ahead when the walk comes to it.
+    constexpr int count = 200;
+    for (int i = 0; i < count; ++i) {
+        plantFile("D" + std::to_string(i) + "/X.TXT", "12345");
+        std::filesystem::last_write_time(path("D" + std::to_string(i)),
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::hours(1));
+    }
+    dropReadAhead();
+    for (int i = 0; i < count; ++i) {
+        const std::string host = path("D" + std::to_string(i)).string();
+        auto listing =
+            readListing(makeListingRequest(host, compiled({"*.*"}), FactsWanted::MatchingFiles));
+        ASSERT_TRUE(listing);
+        ASSERT_EQ(installListing(std::move(*listing)), InstallOutcome::Installed);
+        DirectorySearch planner;
+        (void)planner.findFirst("C:\\D" + std::to_string(i) + "\\*.*", SearchMask::Directories,
+                                EntryDetail::NameAndKind);
+        keepAheadOfWalk(host);
+    }
+    std::filesystem::resize_file(path("D0/X.TXT"), 2);
+    DirectorySearch search;
+    ASSERT_TRUE(search.findFirst("C:\\D0\\X.TXT", SearchMask::Files));
+    EXPECT_EQ(search.entry().size, 5U);
+}
+
 TEST_F(ReadAhead, AReadingOlderThanADropOrALaterReadingIsRefused) {
     plantFile("D/one.txt");
     const auto request =
