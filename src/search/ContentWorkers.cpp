@@ -338,11 +338,16 @@ void ContentWorkers::forgetPath(const std::string &hostPath, Ticket ticket) {
         listingByPath_.erase(found);
 }
 
-bool ContentWorkers::awaitedListingWaits() {
-    if (!awaitedListing_)
-        return false;
-    const ListingSlot *slot = listingOf(*awaitedListing_);
-    return slot != nullptr && slot->state == SlotState::Waiting;
+// The listing the walk or the planner waits on, when no worker reads it yet.
+std::optional<Ticket> ContentWorkers::wantedListing() {
+    for (const std::optional<Ticket> &wanted : {awaitedListing_, plannerWants_}) {
+        if (!wanted)
+            continue;
+        const ListingSlot *slot = listingOf(*wanted);
+        if (slot != nullptr && slot->state == SlotState::Waiting)
+            return wanted;
+    }
+    return std::nullopt;
 }
 
 ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
@@ -361,7 +366,11 @@ std::optional<Ticket> ContentWorkers::findListing(const std::string &hostDirecto
 bool ContentWorkers::listingReady(Ticket ticket) {
     const std::lock_guard lock(mutex_);
     const ListingSlot *slot = listingOf(ticket);
-    return slot == nullptr || slot->state == SlotState::Done;
+    const bool ready = slot == nullptr || slot->state == SlotState::Done;
+    // The planner goes no further until it is read: it is read before the others.
+    if (!ready)
+        plannerWants_ = ticket;
+    return ready;
 }
 
 std::optional<platform::Result<platform::PreparedListing>>
@@ -420,14 +429,18 @@ void ContentWorkers::dropListingsBelow(const std::string &hostDirectory) {
     }
 }
 
-// Asks for the listings of the subdirectories a listing names, as long as the held
-// listings stay within their window: the walk enters them next.
-void ContentWorkers::askBelow(const platform::ListingRequest &request,
-                              const platform::PreparedListing &listing, std::size_t depth) {
+namespace {
+
+// The requests for the subdirectories a listing names, in its order, at most `most`:
+// the walk enters them next. Made by the worker that read it, with the lock free.
+std::vector<platform::ListingRequest> requestsBelow(const platform::ListingRequest &request,
+                                                    const platform::PreparedListing &listing,
+                                                    std::size_t most) {
+    std::vector<platform::ListingRequest> below;
     const std::string_view names(listing.names);
     for (const auto &entry : listing.entries) {
-        if (listings_.size() >= ListingsHeld)
-            return;
+        if (below.size() >= most)
+            break;
         if (entry.kind != platform::EntryKind::Directory)
             continue;
         const std::string_view name = names.substr(entry.nameOffset, entry.nameLength);
@@ -443,17 +456,21 @@ void ContentWorkers::askBelow(const platform::ListingRequest &request,
         child.parentMount = listing.mount;
         child.generation = request.generation;
         child.allDirectories = request.allDirectories;
-        (void)addListing(std::move(child), depth + 1);
+        below.push_back(std::move(child));
     }
+    return below;
 }
+
+} // namespace
 
 // Runs the deepest waiting listing job, if any, with the lock released meanwhile.
 bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     if (waitingListings_ == 0)
         return false;
-    // The one the walk waits on, else the deepest directory first: the walk enters it
-    // before its parent's later ones.
-    auto chosen = awaitedListingWaits() ? listings_.find(*awaitedListing_) : listings_.end();
+    // The one the walk or the planner waits on, else the deepest directory first: the
+    // walk enters it before its parent's later ones.
+    const std::optional<Ticket> wanted = wantedListing();
+    auto chosen = wanted ? listings_.find(*wanted) : listings_.end();
     if (chosen == listings_.end()) {
         for (auto it = listings_.begin(); it != listings_.end(); ++it) {
             if (it->second.state != SlotState::Waiting)
@@ -466,19 +483,28 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     ListingSlot &taken = chosen->second;
     --waitingListings_;
     taken.state = SlotState::Running;
-    const platform::ListingRequest request = taken.request;
+    // No one reads a running listing's request: it is taken, not copied.
+    const platform::ListingRequest request = std::move(taken.request);
     const std::size_t depth = taken.depth;
     const std::uint64_t mine = listingGeneration_;
     lock.unlock();
     auto answer = platform::readListing(request);
+    // A walk that goes on below asks for the listings of the subdirectories in turn, as
+    // long as the held listings stay within their window.
+    std::vector<platform::ListingRequest> below;
+    if (answer && request.allDirectories)
+        below = requestsBelow(request, *answer, ListingsHeld);
     lock.lock();
     if (listingGeneration_ != mine)
         return true;
     ListingSlot *slot = listingOf(ticket);
     if (slot == nullptr)
         return true;
-    if (answer && request.allDirectories)
-        askBelow(request, *answer, depth);
+    for (platform::ListingRequest &child : below) {
+        if (listings_.size() >= ListingsHeld)
+            break;
+        (void)addListing(std::move(child), depth + 1);
+    }
     slot->answer = std::move(answer);
     slot->state = SlotState::Done;
     finished_.fetch_add(1, std::memory_order_release);
@@ -515,21 +541,26 @@ void ContentWorkers::work() {
         if (stopping_)
             return;
         // The files the walk takes next go first, listings are for later directories;
-        // unless the walk waits on a listing.
-        if (nextWaiting_ >= slots_.size() || awaitedListingWaits()) {
+        // unless the walk or the planner waits on a listing.
+        if (nextWaiting_ >= slots_.size() || wantedListing()) {
             (void)runListing(lock);
             continue;
         }
         const Ticket ticket = firstTicket_ + nextWaiting_;
         Slot &taken = slots_[nextWaiting_++];
         taken.state.store(SlotState::Running);
-        // More jobs wait than the awake workers take: one more is woken.
-        if (shouldWake())
-            jobReady_.notify_one();
-        const ContentJob job = taken.job;
+        // The job is the worker's alone from here (no one reads a running slot's job), so
+        // it is taken, not copied, and let go with the lock released.
+        ContentJob job = std::move(taken.job);
+        // More jobs wait than the awake workers take: one more is woken, once the lock is
+        // free for it.
+        const bool wakeOne = shouldWake();
         const std::uint64_t mine = generation_.load();
         lock.unlock();
+        if (wakeOne)
+            jobReady_.notify_one();
         const std::optional<ContentVerdict> verdict = judgeFile(job, bytes, generation_, mine);
+        job = ContentJob{};
         lock.lock();
         // A job dropped or released meanwhile has no slot any more (or another's).
         if (generation_.load() != mine || !verdict)

@@ -135,13 +135,11 @@ private:
     void work();
     bool runListing(std::unique_lock<BriefLock> &lock);
     Ticket addListing(platform::ListingRequest request, std::size_t depth);
-    void askBelow(const platform::ListingRequest &request, const platform::PreparedListing &listing,
-                  std::size_t depth);
     Slot *slotOf(Ticket ticket);
     void forgetReleased();
     void forgetPath(const std::string &hostPath, Ticket ticket);
     ListingSlot *listingOf(Ticket ticket);
-    bool awaitedListingWaits();
+    std::optional<Ticket> wantedListing();
     bool shouldWake() const;
 
     BriefLock mutex_;
@@ -167,6 +165,7 @@ private:
     std::optional<Ticket> releasedUpTo_;
     std::optional<Ticket> awaited_; // the ticket the submitting thread waits for
     std::optional<Ticket> awaitedListing_;
+    std::optional<Ticket> plannerWants_; // the listing the planner's next step needs
     std::vector<std::thread> threads_;
 };
 
