@@ -51,52 +51,58 @@ bool isPseudoFilesystemMagic(unsigned long magic) {
     }
 }
 
-// devtmpfs reports the magic of tmpfs; only the mount table tells the two apart.
-std::string mountTypeOf(const std::string &mountPoint) {
+// The mount point of a mount table line, unescaped ("\040" is a blank).
+std::string mountPointOf(std::string_view line) {
+    // id parent major:minor root mount-point ...
+    for (int field = 0; field < 4 && !line.empty(); ++field) {
+        const std::size_t blank = line.find(' ');
+        line = blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
+    }
+    const std::string_view point = line.substr(0, line.find(' '));
+    std::string unescaped;
+    for (std::size_t i = 0; i < point.size(); ++i) {
+        if (point[i] == '\\' && i + 3 < point.size()) {
+            unescaped.push_back(static_cast<char>((point[i + 1] - '0') * 64 +
+                                                  (point[i + 2] - '0') * 8 + (point[i + 3] - '0')));
+            i += 3;
+        } else {
+            unescaped.push_back(point[i]);
+        }
+    }
+    return unescaped;
+}
+
+// Calls visit(line, its mount point) for each line of the mount table.
+template <typename Visit> void forEachMount(Visit visit) {
     FILE *table = std::fopen("/proc/self/mountinfo", "re");
     if (table == nullptr) {
-        return {};
+        return;
     }
-    std::string type;
     char *line = nullptr;
     std::size_t capacity = 0;
     while (getline(&line, &capacity, table) > 0) {
-        // id parent major:minor root mount-point options ... - type source options
-        std::string_view text(line);
-        std::size_t field = 0;
-        std::size_t start = 0;
-        std::string_view point;
-        for (std::size_t i = 0; i <= text.size() && field < 5; ++i) {
-            if (i == text.size() || text[i] == ' ') {
-                if (field == 4) {
-                    point = text.substr(start, i - start);
-                }
-                ++field;
-                start = i + 1;
-            }
-        }
-        std::string unescaped;
-        for (std::size_t i = 0; i < point.size(); ++i) {
-            if (point[i] == '\\' && i + 3 < point.size()) {
-                unescaped.push_back(static_cast<char>(
-                    (point[i + 1] - '0') * 64 + (point[i + 2] - '0') * 8 + (point[i + 3] - '0')));
-                i += 3;
-            } else {
-                unescaped.push_back(point[i]);
-            }
-        }
-        if (unescaped != mountPoint) {
-            continue;
-        }
-        const std::size_t dash = text.find(" - ");
-        if (dash == std::string_view::npos) {
-            continue;
-        }
-        const std::string_view rest = text.substr(dash + 3);
-        type = std::string(rest.substr(0, rest.find(' '))); // the last mount wins
+        const std::string_view text(line);
+        visit(text, mountPointOf(text));
     }
     std::free(line);
     std::fclose(table);
+}
+
+// devtmpfs reports the magic of tmpfs; only the mount table tells the two apart.
+std::string mountTypeOf(const std::string &mountPoint) {
+    std::string type;
+    forEachMount([&](std::string_view text, const std::string &point) {
+        if (point != mountPoint) {
+            return;
+        }
+        // ... - type source options
+        const std::size_t dash = text.find(" - ");
+        if (dash == std::string_view::npos) {
+            return;
+        }
+        const std::string_view rest = text.substr(dash + 3);
+        type = std::string(rest.substr(0, rest.find(' '))); // the last mount wins
+    });
     return type;
 }
 
@@ -112,39 +118,14 @@ bool isPseudoFilesystemMount(const std::string &hostPath) {
     return magic == TMPFS_MAGIC && mountTypeOf(hostPath) == "devtmpfs";
 }
 
-// The mount points of the mount table, unescaped ("\040" is a blank).
+// The mount points of the mount table.
 std::vector<std::string> mountPoints() {
     std::vector<std::string> points;
-    FILE *table = std::fopen("/proc/self/mountinfo", "re");
-    if (table == nullptr) {
-        return points;
-    }
-    char *line = nullptr;
-    std::size_t capacity = 0;
-    while (getline(&line, &capacity, table) > 0) {
-        // id parent major:minor root mount-point ...
-        std::string_view text(line);
-        for (int field = 0; field < 4 && !text.empty(); ++field) {
-            const std::size_t blank = text.find(' ');
-            text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+    forEachMount([&points](std::string_view, std::string point) {
+        if (!point.empty()) {
+            points.push_back(std::move(point));
         }
-        const std::string_view point = text.substr(0, text.find(' '));
-        std::string unescaped;
-        for (std::size_t i = 0; i < point.size(); ++i) {
-            if (point[i] == '\\' && i + 3 < point.size()) {
-                unescaped.push_back(static_cast<char>(
-                    (point[i + 1] - '0') * 64 + (point[i + 2] - '0') * 8 + (point[i + 3] - '0')));
-                i += 3;
-            } else {
-                unescaped.push_back(point[i]);
-            }
-        }
-        if (!unescaped.empty()) {
-            points.push_back(std::move(unescaped));
-        }
-    }
-    std::free(line);
-    std::fclose(table);
+    });
     return points;
 }
 
