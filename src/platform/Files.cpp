@@ -196,6 +196,11 @@ bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+// A failed create, write, close or rename: a quota or size limit reached is a full disk too.
+DosError writeErrorOf(int error) {
+    return isDiskFull(error) ? DosError::DiskFull : dosErrorFromErrno(error);
+}
+
 // ---- Pending files ----
 
 // The signals that end Korvex wait while a pending file is open (see Files.hpp).
@@ -254,13 +259,13 @@ Status settlePending(DosHandle handle, Settle settle) {
     // crash just after the rename cannot leave the target empty.
     const bool replacing = keep && !closing.replaces.empty();
     if (replacing && fsync(closing.fd) != 0) {
-        status = isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+        status = writeErrorOf(errno);
     }
     if (close(closing.fd) != 0 && errno != EINTR && status) {
-        status = isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+        status = writeErrorOf(errno);
     }
     if (replacing && status && rename(closing.pendingPath.c_str(), closing.replaces.c_str()) != 0) {
-        status = isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+        status = writeErrorOf(errno);
     }
     if (!keep || !status) {
         unlink(closing.pendingPath.c_str());
@@ -305,7 +310,7 @@ Result<DosHandle> createReplacement(const std::string &targetHostPath) {
     std::string temporary = joinHostPath(directoryOf(replaced), ".korvex-copy-XXXXXX");
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+        return writeErrorOf(errno);
     }
     // A file that cannot be given the old owner gets no set-id bits either.
     const bool owned = fchown(fd, old.st_uid, old.st_gid) == 0;
@@ -542,7 +547,7 @@ Status closeFile(DosHandle handle) {
     }
     const int fd = closing.fd;
     if (close(fd) != 0 && errno != EINTR) {
-        return isDiskFull(errno) ? DosError::DiskFull : dosErrorFromErrno(errno);
+        return writeErrorOf(errno);
     }
     return Status::success();
 }
