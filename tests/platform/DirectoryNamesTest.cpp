@@ -1,5 +1,6 @@
 // The names a directory gives its entries: twins, aliases, collisions, and the promise
 // that a name once shown keeps naming the same host file.
+#include "CollidingNames.hpp"
 #include "SearchHelpers.hpp"
 #include "TempTree.hpp"
 
@@ -69,20 +70,6 @@ TEST_F(DirectoryNames, AShownNameKeepsItsFileWhenAStrongerTwinAppears) {
     const std::string other = names[0] == "README.TXT" ? names[1] : names[0];
     EXPECT_NE(other.find('~'), std::string::npos);
     EXPECT_EQ(hostNameOf("C:\\" + other), "README.TXT");
-}
-
-// Two host names whose first aliases collide, the first in byte order.
-std::pair<std::string, std::string> collidingNames() {
-    std::map<std::string, std::string> seen;
-    for (int i = 0; i < 100000; ++i) {
-        const std::string name = "collide " + std::to_string(i) + ".txt";
-        const std::string alias(aliasFor(name, 0).view());
-        if (auto found = seen.find(alias); found != seen.end()) {
-            return std::minmax(found->second, name);
-        }
-        seen.emplace(alias, name);
-    }
-    return {};
 }
 
 TEST_F(DirectoryNames, CollidingAliasesAreRehashedInByteOrder) {

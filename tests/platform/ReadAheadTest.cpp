@@ -2,6 +2,7 @@
 // names they give are those the directory would have given when read in place, with the
 // names shown before honoured, and a reading older than a drop or than a later reading
 // is refused.
+#include "CollidingNames.hpp"
 #include "SearchHelpers.hpp"
 #include "TempTree.hpp"
 
@@ -17,21 +18,19 @@
 namespace platform::testing {
 namespace {
 
-using ReadAhead = TempTree;
-
-// Two host names whose first aliases collide, the first in byte order.
-std::pair<std::string, std::string> collidingNames() {
-    std::map<std::string, std::string> seen;
-    for (int i = 0; i < 100000; ++i) {
-        const std::string name = "collide " + std::to_string(i) + ".txt";
-        const std::string alias(aliasFor(name, 0).view());
-        if (auto found = seen.find(alias); found != seen.end()) {
-            return std::minmax(found->second, name);
+class ReadAhead : public TempTree {
+protected:
+    // Directories D0, D1, ... each holding X.TXT of 5 bytes, changed long ago: a listing
+    // of a directory changed just before is checked again.
+    void plantDirectoriesChangedLongAgo(int count) {
+        for (int i = 0; i < count; ++i) {
+            plantFile("D" + std::to_string(i) + "/X.TXT", "12345");
+            std::filesystem::last_write_time(path("D" + std::to_string(i)),
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(1));
         }
-        seen.emplace(alias, name);
     }
-    return {};
-}
+};
 
 Result<PreparedListing> readOnAnotherThread(const ListingRequest &request) {
     std::optional<Result<PreparedListing>> result;
@@ -114,13 +113,7 @@ TEST_F(ReadAhead, ListingsReadFarAheadKeepTheirFactsUntilTheWalkComesToThem) {
     // used last: the first of them must still serve its facts read ahead (a file's size
     // changed since shows its size as read), not be read again.
     constexpr int count = 200;
-    for (int i = 0; i < count; ++i) {
-        plantFile("D" + std::to_string(i) + "/X.TXT", "12345");
-        // Changed long ago: a listing of a directory changed just before is checked again.
-        std::filesystem::last_write_time(path("D" + std::to_string(i)),
-                                         std::filesystem::file_time_type::clock::now() -
-                                             std::chrono::hours(1));
-    }
+    plantDirectoriesChangedLongAgo(count);
     dropReadAhead();
     for (int i = 0; i < count; ++i) {
         auto listing = readListing(makeListingRequest(
@@ -139,12 +132,7 @@ TEST_F(ReadAhead, ADirectoryReadAheadOfTheWalkIsKeptUntilTheWalkComesToIt) {
     // its subdirectories ahead of the walk, then kept again as read ahead. The first
     // must still give what was read ahead when the walk comes to it.
     constexpr int count = 200;
-    for (int i = 0; i < count; ++i) {
-        plantFile("D" + std::to_string(i) + "/X.TXT", "12345");
-        std::filesystem::last_write_time(path("D" + std::to_string(i)),
-                                         std::filesystem::file_time_type::clock::now() -
-                                             std::chrono::hours(1));
-    }
+    plantDirectoriesChangedLongAgo(count);
     dropReadAhead();
     for (int i = 0; i < count; ++i) {
         const std::string host = path("D" + std::to_string(i)).string();
