@@ -35,9 +35,11 @@ prepare_linux_source "${missing[@]}"
 
 choose_korvex "${1:-}" "$REPO/build-bench-peers"
 
-exec env LC_ALL=C python3 - "$KORVEX" "$LINUX_TREE" "$ROUNDS" "$SCALE" "$BENCH_WORK" \
-    "${BASELINE:-}" <<'EOF'
+exec env LC_ALL=C PYTHONPATH="$REPO/bench" python3 - "$KORVEX" "$LINUX_TREE" "$ROUNDS" \
+    "$SCALE" "$BENCH_WORK" "${BASELINE:-}" <<'EOF'
 import os, re, statistics, subprocess, sys, time
+
+from catalog import catalog_files
 
 korvex, tree, rounds, scale, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
 baseline = sys.argv[6]
@@ -64,21 +66,6 @@ def interleaved(commands):
             took, outputs[name] = run(command)
             samples[name].append(took)
     return {name: (statistics.median(samples[name]), outputs[name]) for name, _ in commands}
-
-
-def korvex_files(output):
-    """(DOS directory, 8.3 name) of each file line of a --print catalog."""
-    files, directory = set(), None
-    for line in output.splitlines():
-        m = re.match(r"^ *([A-Z]):\\(.*)$", line)
-        if m:
-            directory = re.sub(r"[^A-Za-z0-9]+Continued$", "", m.group(2)).strip()
-            continue
-        m = re.match(r"^   (\S+) +(\S*) +[\d,]+  ", line)
-        if m and directory is not None:
-            name = m.group(1) + ("." + m.group(2) if m.group(2) else "")
-            files.add((directory.upper(), name.upper()))
-    return files
 
 
 def dos_form(path):
@@ -125,7 +112,7 @@ def out_of_reach(path):
 
 def compare_selection(kout, name, reference_out, needle=None):
     """Counts, and per file where the host name is its own 8.3 name."""
-    chosen = korvex_files(kout)
+    chosen = catalog_files(kout)
     reference = [p for p in reference_out.splitlines() if p]
     unreachable = {}
     reachable = []

@@ -23,8 +23,10 @@ prepare_linux_source "${missing[@]}"
 
 choose_korvex "${1:-}" "$REPO/build-bench-content"
 
-exec env LC_ALL=C python3 - "$KORVEX" "$LINUX_TREE" "$RUNS" <<'EOF'
+exec env LC_ALL=C PYTHONPATH="$REPO/bench" python3 - "$KORVEX" "$LINUX_TREE" "$RUNS" <<'EOF'
 import os, re, statistics, subprocess, sys, time
+
+from catalog import catalog_files
 
 korvex_binary, tree, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 os.chdir(tree)
@@ -51,18 +53,8 @@ def menu_keys(text, word, ignore_case, skip_spaces):
 
 
 def korvex_files(output):
-    """Host paths of the files in a --print catalog (8.3 names resolved case-blind)."""
-    files, directory = set(), None
-    for line in output.splitlines():
-        m = re.match(r"^ *([A-Z]):\\(.*)$", line)
-        if m:
-            directory = re.sub(r"[^A-Za-z0-9]+Continued$", "", m.group(2)).replace("\\", "/")
-            continue
-        m = re.match(r"^   (\S+) +(\S*) +[\d,]+  ", line)
-        if m and directory is not None:
-            name = m.group(1) + ("." + m.group(2) if m.group(2) else "")
-            files.add((directory.upper(), name.upper()))
-    return files
+    """Host-style (directory, 8.3 name) of the files in a --print catalog."""
+    return {(d.replace("\\", "/"), n) for d, n in catalog_files(output)}
 
 
 def host_to_dos(path):

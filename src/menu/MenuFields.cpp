@@ -101,8 +101,9 @@ FieldExit filesField() {
 
 FieldExit firstStringField() {
     Criteria &c = TheCriteria;
-    const FieldExit exit = editTextField(c.pattern1.text, 30, positionOf(MenuField::String1),
-                                         console::HighCharacters::Typed);
+    const FieldExit exit =
+        editTextField(c.pattern1.text, StringFieldWidth, positionOf(MenuField::String1),
+                      console::HighCharacters::Typed);
     const EditKey kind = console::classifyKey(exit.key);
     if (passesThrough(kind))
         return exit;
@@ -111,7 +112,7 @@ FieldExit firstStringField() {
         c.hasSecondString = false;
         c.pattern2.text.fill('\0');
         const Position second = positionOf(MenuField::String2);
-        drawRun(second.row, second.column, '_', 30, MenuColours.field);
+        drawRun(second.row, second.column, '_', StringFieldWidth, MenuColours.field);
         c.bothStrings = false;
         const Position both = positionOf(MenuField::BothStrings);
         drawText(both.row, both.column, "N", MenuColours.field);
@@ -127,8 +128,9 @@ FieldExit firstStringField() {
 
 FieldExit secondStringField() {
     Criteria &c = TheCriteria;
-    const FieldExit exit = editTextField(c.pattern2.text, 30, positionOf(MenuField::String2),
-                                         console::HighCharacters::Typed);
+    const FieldExit exit =
+        editTextField(c.pattern2.text, StringFieldWidth, positionOf(MenuField::String2),
+                      console::HighCharacters::Typed);
     if (!passesThrough(console::classifyKey(exit.key)))
         c.hasSecondString = !textOf(c.pattern2.text).empty();
     return exit;
@@ -225,7 +227,7 @@ FieldExit runField(MenuField field) {
     case MenuField::Files:
         return filesField();
     case MenuField::Exclude:
-        return editTextField(c.excludeText, 64, at);
+        return editTextField(c.excludeText, ExcludeFieldWidth, at);
     case MenuField::String1:
         return firstStringField();
     case MenuField::WordOption1:

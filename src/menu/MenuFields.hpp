@@ -18,6 +18,11 @@ struct FieldExit {
     int column = 1; // the 1-based column of the cursor in the field when it was left
 };
 
+// As many characters as the editor takes in the search string, Exclude and size fields.
+inline constexpr int StringFieldWidth = 30;
+inline constexpr int ExcludeFieldWidth = 64;
+inline constexpr int SizeFieldWidth = 11;
+
 FieldExit runField(MenuField field);
 // The help topic of the field entered last.
 int enteredHelpTopic();

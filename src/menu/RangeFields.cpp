@@ -258,7 +258,7 @@ FieldExit sizeField(MenuField field) {
     const Position at = positionOf(field);
     drawRun(at.row, at.column, '_', 10, MenuColours.field);
     text.fill('\0');
-    const KeyCode key = editRangeNumber(spanOf(text), 11, at);
+    const KeyCode key = editRangeNumber(spanOf(text), SizeFieldWidth, at);
     (first ? range.from : range.to) = sizeTextValue(wholeText(text));
     return {key, 1};
 }

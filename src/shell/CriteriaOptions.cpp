@@ -17,9 +17,9 @@ namespace shell {
 namespace {
 
 // As many characters as the menu's editor takes in each field.
-constexpr std::size_t StringFieldWidth = 30;
-constexpr std::size_t ExcludeFieldWidth = 64;
-constexpr std::size_t SizeFieldWidth = 11;
+constexpr auto StringFieldWidth = static_cast<std::size_t>(menu::StringFieldWidth);
+constexpr auto ExcludeFieldWidth = static_cast<std::size_t>(menu::ExcludeFieldWidth);
+constexpr auto SizeFieldWidth = static_cast<std::size_t>(menu::SizeFieldWidth);
 constexpr int FirstYear = 1980;
 constexpr int LastYear = 2079;
 
