@@ -17,6 +17,11 @@ struct Utf8Sequence {
     std::uint8_t length = 0; // 2 to 4
 };
 
+// Whether a byte can only continue a sequence (10xxxxxx), never begin one.
+constexpr bool isUtf8Continuation(std::uint8_t byte) {
+    return (byte & 0xC0u) == 0x80u;
+}
+
 // The length of the sequence a lead byte would begin (2 to 4), 0 for a byte that begins
 // none. Whether the bytes after it complete the sequence is decodeUtf8Sequence's answer.
 constexpr std::size_t utf8SequenceLength(std::uint8_t lead) {
