@@ -13,10 +13,6 @@ constexpr std::uint8_t SmallSquare = 0xFE;
 // Every glyph of CP437 has a code point below this one.
 constexpr char32_t GlyphCodePoints = 0x2680;
 
-bool isContinuation(std::uint8_t byte) {
-    return (byte & 0xC0u) == 0x80u;
-}
-
 } // namespace
 
 std::optional<Utf8Sequence> decodeUtf8Sequence(std::span<const std::uint8_t> bytes) {
@@ -46,7 +42,7 @@ std::optional<Utf8Sequence> decodeUtf8Sequence(std::span<const std::uint8_t> byt
         return std::nullopt;
     }
     for (std::size_t k = 1; k < length; ++k) {
-        if (!isContinuation(bytes[k])) {
+        if (!isUtf8Continuation(bytes[k])) {
             return std::nullopt;
         }
         codePoint = (codePoint << 6) | (bytes[k] & 0x3Fu);

@@ -17,6 +17,23 @@ struct Utf8Sequence {
     std::uint8_t length = 0; // 2 to 4
 };
 
+// Whether a byte can only continue a sequence (10xxxxxx), never begin one.
+constexpr bool isUtf8Continuation(std::uint8_t byte) {
+    return (byte & 0xC0u) == 0x80u;
+}
+
+// The length of the sequence a lead byte would begin (2 to 4), 0 for a byte that begins
+// none. Whether the bytes after it complete the sequence is decodeUtf8Sequence's answer.
+constexpr std::size_t utf8SequenceLength(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
 // The well-formed multi-byte sequence that starts `bytes`, or nothing: an ASCII byte, a
 // continuation byte, a malformed or a truncated sequence (one whose end lies beyond
 // `bytes`) all answer nothing, and the caller takes the first byte on its own.

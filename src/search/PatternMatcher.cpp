@@ -499,17 +499,6 @@ Fit fitsCharacter(const PreparedPattern &p, const Comparer &cmp, std::size_t k,
     return same ? Fit::Matches : Fit::Differs;
 }
 
-// The length of the UTF-8 sequence a byte would begin, 0 when it begins none.
-std::size_t sequenceLengthAt(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 // The word rule's neighbours of a wide string's match: a well-formed UTF-8 sequence is
 // a letter; any other byte is judged as always, on its low seven bits. `before` holds
 // the bytes before the match, nearest last (empty at the start of the text).
@@ -531,7 +520,7 @@ enum class Neighbour { Letter, Boundary, Unknown };
 Neighbour neighbourAfter(std::span<const std::uint8_t> after, MoreData more) {
     if (after.empty())
         return more == MoreData::Follows ? Neighbour::Unknown : Neighbour::Boundary;
-    if (sequenceLengthAt(after[0]) > after.size() && more == MoreData::Follows)
+    if (console::utf8SequenceLength(after[0]) > after.size() && more == MoreData::Follows)
         return Neighbour::Unknown;
     if (console::decodeUtf8Sequence(after.first(std::min<std::size_t>(after.size(), 4))) ||
         isWordCharacter(after[0] & 0x7F))
@@ -940,7 +929,7 @@ bool letterAtCursor(WideCursor &cursor) {
     if (cursor.atEnd())
         return false;
     const std::uint8_t lead = cursor.byte();
-    const std::size_t length = sequenceLengthAt(lead);
+    const std::size_t length = console::utf8SequenceLength(lead);
     if (length > 0) {
         const WideCursor::Mark start = cursor.mark();
         std::array<std::uint8_t, 4> ahead{};

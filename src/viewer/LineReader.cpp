@@ -8,21 +8,6 @@
 
 namespace viewer {
 
-namespace {
-
-// The length of the sequence a byte begins, 1 for a byte that begins none.
-std::size_t sequenceLength(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 1;
-}
-
-} // namespace
-
 LineReader::LineReader(ViewBuffer &buffer, std::size_t lineStart, HighBit highBit)
     : buffer_(buffer), highBit_(highBit), offset_(settleOffset(buffer, lineStart)) {
     const LineReach reach = lineReach(buffer_, offset_);
@@ -50,7 +35,7 @@ std::optional<ShownCharacter> LineReader::nextSlowly() {
             offset_ += sequence->length;
             return ShownCharacter{console::cp437GlyphOf(sequence->codePoint), true};
         }
-        if (runsOn_ && rest.size() < sequenceLength(b)) {
+        if (runsOn_ && rest.size() < console::utf8SequenceLength(b)) {
             // Cut by the block edge: the rest of it is in the next block.
             std::copy(rest.begin(), rest.end(), carry_.begin());
             carried_ = rest.size();

@@ -14,16 +14,12 @@ namespace {
 constexpr std::uint8_t HighLineFeed = 138;
 constexpr std::size_t LongestSequence = 4;
 
-bool isContinuation(std::uint8_t b) {
-    return (b & 0xC0u) == 0x80u;
-}
-
 // Whether the byte 138 at `at` belongs to a well-formed UTF-8 sequence that lies wholly
 // within the block: its lead stands before the continuation bytes that end at `at`, at
 // most three bytes back.
 bool insideUtf8Sequence(std::span<const std::uint8_t> block, std::size_t at) {
     for (std::size_t back = 1; back < LongestSequence && back <= at; ++back) {
-        if (isContinuation(block[at - back]))
+        if (console::isUtf8Continuation(block[at - back]))
             continue;
         const auto sequence = console::decodeUtf8Sequence(block.subspan(at - back));
         return sequence && sequence->length > back;

@@ -15,6 +15,19 @@ std::optional<Utf8Sequence> decode(std::string_view text) {
     return decodeUtf8Sequence(bytes);
 }
 
+TEST(Utf8, SequenceLengthOfALeadByte) {
+    struct Case {
+        std::uint8_t lead;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {0x41, 0}, {0x80, 0}, {0xBF, 0}, {0xC0, 0}, {0xC1, 0}, {0xC2, 2}, {0xDF, 2},
+        {0xE0, 3}, {0xEF, 3}, {0xF0, 4}, {0xF4, 4}, {0xF5, 0}, {0xFF, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(utf8SequenceLength(c.lead), c.length) << int{c.lead};
+}
+
 TEST(Utf8, WellFormedSequencesAndEverythingElse) {
     struct Case {
         const char *name;

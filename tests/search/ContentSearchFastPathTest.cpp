@@ -143,14 +143,24 @@ ScanOutcome referenceScan(const search::PreparedPattern &p, const std::vector<st
     return ScanOutcome::NoHit;
 }
 
+// One of `texts` with any word option, either case rule, skipping blanks or not.
+menu::SearchPattern randomPattern(std::mt19937 &random, const std::vector<const char *> &texts) {
+    const std::vector<menu::WordOption> words = {menu::WordOption::Contains, menu::WordOption::Word,
+                                                 menu::WordOption::Start, menu::WordOption::End};
+    menu::SearchPattern pattern;
+    menu::setText(pattern.text, texts[random() % texts.size()]);
+    pattern.word = words[random() % words.size()];
+    pattern.ignoreCase = random() % 2 == 0;
+    pattern.skipSpaces = random() % 2 == 0;
+    return pattern;
+}
+
 TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
     std::mt19937 random(20261222);
     const std::string alphabet = "abAB  \t\n\r.x_\xE1\xC2\x8A"
                                  "0";
     const std::vector<const char *> patterns = {"ab", "aB a", "b",    "abba", "a b",
                                                 "xx", "0a",   "ab0x", "Ax.B"};
-    const std::vector<menu::WordOption> words = {menu::WordOption::Contains, menu::WordOption::Word,
-                                                 menu::WordOption::Start, menu::WordOption::End};
     for (int round = 0; round < 3000; ++round) {
         // Mostly short lines; some rounds with long runs that approach the limit.
         const bool longLines = round % 4 == 0;
@@ -163,11 +173,7 @@ TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
         }
         if (round % 5 == 0)
             text[random() % text.size()] = 0x1A; // a Ctrl-Z somewhere
-        menu::SearchPattern pattern;
-        menu::setText(pattern.text, patterns[random() % patterns.size()]);
-        pattern.word = words[random() % words.size()];
-        pattern.ignoreCase = random() % 2 == 0;
-        pattern.skipSpaces = random() % 2 == 0;
+        const menu::SearchPattern pattern = randomPattern(random, patterns);
         const auto prepared = search::preparePattern(pattern);
         const search::BlockView view{text, 0, 2048, -1, search::MoreData::None};
         ASSERT_EQ(search::scanBlock(prepared, view),
@@ -205,8 +211,6 @@ TEST(FastPath, WideStringsAgreeWithTheByteByByteRulesOnRandomTexts) {
                                                 "\x94 a",
                                                 "a\x82\x82"
                                                 "b"};
-    const std::vector<menu::WordOption> words = {menu::WordOption::Contains, menu::WordOption::Word,
-                                                 menu::WordOption::Start, menu::WordOption::End};
     for (int round = 0; round < 3000; ++round) {
         const bool longLines = round % 4 == 0;
         std::vector<std::uint8_t> text;
@@ -221,11 +225,7 @@ TEST(FastPath, WideStringsAgreeWithTheByteByByteRulesOnRandomTexts) {
         }
         if (round % 5 == 0)
             text[random() % text.size()] = 0x1A;
-        menu::SearchPattern pattern;
-        menu::setText(pattern.text, patterns[random() % patterns.size()]);
-        pattern.word = words[random() % words.size()];
-        pattern.ignoreCase = random() % 2 == 0;
-        pattern.skipSpaces = random() % 2 == 0;
+        const menu::SearchPattern pattern = randomPattern(random, patterns);
         const auto prepared = search::preparePattern(pattern);
         ASSERT_TRUE(prepared.wide);
         const search::BlockView view{text, 0, 2048, -1, search::MoreData::None};

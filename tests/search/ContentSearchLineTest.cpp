@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,18 @@ search::PreparedPattern prepared(const char *text, menu::WordOption word, bool s
 
 using menu::WordOption;
 using search::LineHit;
+
+// The lines, each ended by a line feed, and where each of them starts.
+std::pair<std::string, std::vector<std::size_t>>
+joinedLines(const std::vector<std::string> &lines) {
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (const std::string &line : lines) {
+        starts.push_back(text.size());
+        text.append(line).append("\n");
+    }
+    return {text, starts};
+}
 
 TEST(LineMode, JudgesOnlyTheLineItStartsOn) {
     ViewedText t("first line\nsecond holds the needle\nthird\n");
@@ -104,12 +117,7 @@ TEST(LineMode, WordCheckAtABlockEdgeLooksAtTheByteBeforeIt) {
 TEST(LineMode, WideStringsMatchUtf8Lines) {
     const std::vector<std::string> lines{"un caf\u00e9 noir", "caf\x82 as one CP437 byte",
                                          "UN CAF\u00c9", "in K\u00f6ln.", "\u00e9K\u00f6ln"};
-    std::string text;
-    std::vector<std::size_t> starts;
-    for (const std::string &line : lines) {
-        starts.push_back(text.size());
-        text.append(line).append("\n");
-    }
+    const auto [text, starts] = joinedLines(lines);
     ViewedText t(text);
     struct Case {
         const char *pattern;
@@ -144,12 +152,7 @@ TEST(LineMode, ACharacterHoldingByte138EndsNoLine) {
     const std::vector<std::string> lines{"\u4e0a target", "\u00ca\u044a\u064a caf\u00e9",
                                          "stray\x8A"
                                          "target"};
-    std::string text;
-    std::vector<std::size_t> starts;
-    for (const std::string &line : lines) {
-        starts.push_back(text.size());
-        text.append(line).append("\n");
-    }
+    const auto [text, starts] = joinedLines(lines);
     ViewedText t(text);
     struct Case {
         const char *pattern;
