@@ -14,12 +14,6 @@
 
 namespace search {
 
-namespace {
-
-constexpr std::size_t ReadBlocks = 32;
-
-} // namespace
-
 void showSearchMark() {
     const std::uint8_t saved = console::Screen::attribute;
     console::Screen::attribute = console::CatalogColours.normal;
@@ -49,26 +43,16 @@ SearchHit searchFile(std::string_view fileName, const menu::SearchPattern &patte
         return SearchHit::NoHit;
     const platform::DosHandle handle = *opened;
     // Every byte the matcher looks at has been read into the buffer first.
-    auto memory =
-        platform::allocateParagraphs(ReadBlocks * ScanBlockSize / 16, platform::BlockFill::Unset);
+    auto memory = platform::allocateParagraphs(SearchBufferSize / 16, platform::BlockFill::Unset);
     if (!memory) {
         (void)platform::closeFile(handle);
         return SearchHit::NoHit;
     }
-    // Fewer bytes than asked for make the last block: the file is not asked again only
-    // to answer that it has ended.
-    bool lastRead = false;
-    const StreamOutcome outcome =
-        searchStream(prepared, memory->bytes(), [handle, &lastRead](std::span<std::uint8_t> into) {
-            if (escapeTaken())
-                return ReadAnswer{0, true};
-            if (lastRead)
-                return ReadAnswer{0, false};
+    const StreamOutcome outcome = searchReads(
+        prepared, memory->bytes(), [] { return escapeTaken(); },
+        [handle](std::span<std::uint8_t> into) {
             auto got = platform::readFile(handle, into);
-            // A read error ends the file like an empty last block.
-            const std::size_t count = got ? *got : 0;
-            lastRead = count < into.size();
-            return ReadAnswer{count, false};
+            return got ? *got : std::size_t{0};
         });
     (void)platform::closeFile(handle);
     if (outcome == StreamOutcome::Stopped) {

@@ -6,14 +6,40 @@
 #pragma once
 
 #include "menu/Criteria.hpp"
+#include "search/PatternMatcher.hpp"
 #include "viewer/ViewBuffer.hpp"
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace search {
 
 enum class SearchHit { Hit, NoHit };
+
+// The buffer a file is searched in, whoever reads it: 32 blocks, so that a file is
+// read in few calls.
+constexpr std::size_t SearchBufferSize = 32 * ScanBlockSize;
+
+// One file's reads as the block matcher asks for them, for every reader of a file:
+// `stopped` is asked before each read; `readOnce` gives as many bytes as one read does
+// (0 at the end or after a read error, which ends the file like an empty last block).
+// Fewer bytes than asked for make the last block: the file is not asked again only to
+// answer that it has ended.
+template <class Stopped, class ReadOnce>
+StreamOutcome searchReads(const PreparedPattern &pattern, std::span<std::uint8_t> buffer,
+                          Stopped &&stopped, ReadOnce &&readOnce) {
+    bool lastRead = false;
+    return searchStream(pattern, buffer, [&](std::span<std::uint8_t> into) {
+        if (stopped())
+            return ReadAnswer{0, true};
+        if (lastRead)
+            return ReadAnswer{0, false};
+        const std::size_t count = readOnce(into);
+        lastRead = count < into.size();
+        return ReadAnswer{count, false};
+    });
+}
 
 // Shows "." on the progress display, then scans the file block by block. May set
 // StopRequested (Escape between blocks: the key is taken and the screen cleared); a

@@ -1,6 +1,8 @@
 // The worker threads of the content search; see ContentWorkers.hpp.
 #include "search/ContentWorkers.hpp"
 
+#include "search/ContentSearch.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -11,7 +13,6 @@ namespace search {
 
 namespace {
 
-constexpr std::size_t ReadBlocks = 32;
 constexpr std::size_t WakeBatch = 4;
 // The most listings held at once, read or to be read: the window of directories ahead.
 constexpr std::size_t ListingsHeld = 128;
@@ -116,17 +117,10 @@ enum class FileOutcome { Hit, NoHit, Abandoned };
 
 FileOutcome searchOpenFile(int fd, const PreparedPattern &pattern, std::span<std::uint8_t> buffer,
                            const std::atomic<std::uint64_t> &generation, std::uint64_t mine) {
-    // Fewer bytes than asked for make the last block, as in searchFile.
-    bool lastRead = false;
-    const StreamOutcome outcome = searchStream(pattern, buffer, [&](std::span<std::uint8_t> into) {
-        if (generation.load(std::memory_order_relaxed) != mine)
-            return ReadAnswer{0, true};
-        if (lastRead)
-            return ReadAnswer{0, false};
-        const std::size_t count = readSome(fd, into);
-        lastRead = count < into.size();
-        return ReadAnswer{count, false};
-    });
+    const StreamOutcome outcome = searchReads(
+        pattern, buffer,
+        [&generation, mine] { return generation.load(std::memory_order_relaxed) != mine; },
+        [fd](std::span<std::uint8_t> into) { return readSome(fd, into); });
     switch (outcome) {
     case StreamOutcome::Hit:
         return FileOutcome::Hit;
@@ -516,8 +510,8 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
 }
 
 void ContentWorkers::work() {
-    auto buffer = std::make_unique<std::uint8_t[]>(ReadBlocks * ScanBlockSize);
-    const std::span<std::uint8_t> bytes(buffer.get(), ReadBlocks * ScanBlockSize);
+    auto buffer = std::make_unique<std::uint8_t[]>(SearchBufferSize);
+    const std::span<std::uint8_t> bytes(buffer.get(), SearchBufferSize);
     std::unique_lock lock(mutex_);
     const auto hasWork = [&] {
         return stopping_ || nextWaiting_ < slots_.size() || waitingListings_ > 0;

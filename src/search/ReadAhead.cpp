@@ -76,7 +76,6 @@ struct ReadAheadState {
     bool active = false;
     std::shared_ptr<const ContentQuestion> question;
     std::vector<platform::WildcardPattern> patterns;
-    platform::FactsWanted facts = platform::FactsWanted::None;
     std::vector<PlanFrame> frames;
     std::deque<EnteredDirectory> entered; // entered by the planner, not yet by the walk
     std::uint64_t directoriesPlanned = 0; // in the walk's count
@@ -189,10 +188,16 @@ std::optional<std::string> hostPathOf(std::string_view dosPath) {
     return std::move(directory->hostPath);
 }
 
+// The facts of every file the patterns name: the tests before the content search need
+// them, and a file the content search selects is listed with them, so the worker that
+// reads the listing stats it rather than the walk.
+constexpr platform::FactsWanted ListingFacts = platform::FactsWanted::MatchingFiles;
+
 Ticket askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
                   std::size_t depth, Subdirectories below) {
     auto &s = state();
-    auto request = platform::makeListingRequest(std::move(hostPath), s.patterns, s.facts, mount);
+    auto request =
+        platform::makeListingRequest(std::move(hostPath), s.patterns, ListingFacts, mount);
     request.allDirectories = below == Subdirectories::Included;
     return s.workers->submitListing(std::move(request), depth);
 }
@@ -286,13 +291,6 @@ Step enterNextDirectory(Entering wait) {
     return Step::Finished;
 }
 
-// The facts of every file the patterns name: the tests before the content search need
-// them, and a file the content search selects is listed with them, so the worker that
-// reads the listing stats it rather than the walk.
-platform::FactsWanted factsWanted() {
-    return platform::FactsWanted::MatchingFiles;
-}
-
 // Starts the planner where the walk stands: at the file it asks about, or (none) at the
 // beginning of the directory it has just entered.
 void restart(std::optional<std::string_view> dosPath) {
@@ -305,7 +303,6 @@ void restart(std::optional<std::string_view> dosPath) {
     s.patterns.clear();
     for (const auto &pattern : menu::TheCriteria.filePatterns)
         s.patterns.push_back(platform::compileWildcard(std::string_view(pattern.data())));
-    s.facts = factsWanted();
     s.frames.clear();
     for (const WalkFrame &frame : walkTrail())
         s.frames.push_back(PlanFrame{frame, hostPathOf(frame.path), std::nullopt, std::nullopt});
