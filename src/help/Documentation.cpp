@@ -15,6 +15,7 @@
 #include "platform/Drives.hpp"
 #include "platform/Process.hpp"
 #include "search/SearchRun.hpp"
+#include "search/WalkOrder.hpp"
 #include "viewer/Viewer.hpp"
 #include "viewer/ViewerState.hpp"
 
@@ -52,14 +53,6 @@ void restoreWordOptions(const WordOptions &saved) {
     menu::TheCriteria.pattern1.word = saved.first;
     menu::TheCriteria.pattern2.word = saved.second;
     viewer::FindPattern.word = saved.find;
-}
-
-std::string inDirectory(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (path.empty() || path.back() != '\\')
-        path.push_back('\\');
-    path += name;
-    return path;
 }
 
 // The browser in documentation mode opens CurrentFilePath in the viewer at once; the
@@ -112,7 +105,7 @@ void prepareDriveSearch() {
     console::DocumentationNotFound = true;
     console::StopRequested = false;
     const std::string_view start = search::startLocation();
-    search::useOnlyItem(inDirectory(start.substr(0, 2), ""));
+    search::useOnlyItem(search::childPath(start.substr(0, 2), ""));
     auto &c = menu::TheCriteria;
     std::array<char, menu::MaxPatternLength + 1> pattern{};
     for (std::size_t i = 0; i < DocumentationPattern.size(); ++i)
@@ -130,7 +123,7 @@ DocumentationResult showDocumentation() {
     console::DocumentationNotFound = false;
     catalog::setCurrentFileName(DocumentationName);
     const WordOptions saved = prepareHighlighting();
-    bool shown = viewThroughBrowser(inDirectory(search::startLocation(), DocumentationName));
+    bool shown = viewThroughBrowser(search::childPath(search::startLocation(), DocumentationName));
     if (!shown)
         shown = viewInstalledCopy();
     restoreWordOptions(saved);

@@ -44,6 +44,7 @@ std::uint64_t directoriesEntered();
 bool descendsFrom(const WalkFrame &frame);
 Subdirectories belowChildOf(const WalkFrame &frame);
 
+// A DOS path of a name in a directory, with one backslash between them.
 std::string childPath(std::string_view parent, std::string_view name);
 // Whether a directory path is one the walk can make current (its DOS path, without the
 // drive, is at most 64 characters).
