@@ -4,8 +4,10 @@
 #include "search/ContentSearch.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +16,16 @@ namespace search {
 namespace {
 
 constexpr std::size_t WakeBatch = 4;
-// The most listings held at once, read or to be read: the window of directories ahead.
+// The most listings read (or being read) and not taken yet: the window of directories
+// ahead. The directories asked for and not read yet are only names, kept up to a larger
+// bound, so that a directory with many subdirectories does not lose the requests of the
+// ones that do not fit the window (each would then be read only when the walk is there).
 constexpr std::size_t ListingsHeld = 128;
+constexpr std::size_t ListingsAsked = 4096;
+constexpr std::size_t ListingsResumeAt = ListingsHeld * 3 / 4;
+// With a content search the workers read files first, but keep a few listings read ahead
+// of the planner, so that it can go on to the next directory's files without waiting.
+constexpr std::size_t ListingsReadyForFiles = 8;
 // Waking a thread that sleeps costs more than the jobs it is woken for, so a thread
 // that runs out of work first watches for more for a moment; only then it sleeps.
 constexpr auto SpinTime = std::chrono::microseconds(500);
@@ -178,10 +188,14 @@ void BriefLock::lock() {
     mutex_.lock();
 }
 
-ContentWorkers::ContentWorkers(unsigned threads) {
+ContentWorkers::ContentWorkers(unsigned threads) : ring_(std::make_unique<Slot[]>(RingSize)) {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { work(); });
+        threads_.emplace_back([this] {
+            // Named, so that top -H and perf tell the workers from the screen's thread.
+            (void)pthread_setname_np(pthread_self(), "korvex-worker");
+            work();
+        });
 }
 
 ContentWorkers::~ContentWorkers() {
@@ -196,116 +210,161 @@ ContentWorkers::~ContentWorkers() {
 }
 
 Ticket ContentWorkers::submit(ContentJob job) {
-    const Ticket ticket = firstTicket_ + slots_.size() + queued_.size();
     queued_.push_back(std::move(job));
-    return ticket;
+    return nextTicket_++;
 }
 
-// Under the lock: the released slots go (a worker still reading one finds no slot).
-void ContentWorkers::forgetReleased() {
-    if (!releasedUpTo_)
-        return;
-    while (!slots_.empty() && firstTicket_ <= *releasedUpTo_) {
-        slots_.pop_front();
-        ++firstTicket_;
-        if (nextWaiting_ > 0)
-            --nextWaiting_;
+// Makes a slot whose ticket is forgotten ready for the next: a worker that still holds it
+// finds it abandoned at its next step; one in the middle of a step is waited for.
+void ContentWorkers::reclaim(Slot &slot) {
+    for (;;) {
+        std::uint64_t state = slot.state.load(std::memory_order_acquire);
+        const auto phase = static_cast<Phase>(state & 7);
+        if (phase == Phase::Taking || phase == Phase::Writing) {
+            __builtin_ia32_pause();
+            continue;
+        }
+        if (phase != Phase::Waiting && phase != Phase::Running)
+            return;
+        if (slot.state.compare_exchange_weak(state, stateOf(state >> 3, Phase::Abandoned),
+                                             std::memory_order_acq_rel))
+            return;
     }
-    if (slots_.empty() && firstTicket_ <= *releasedUpTo_) {
-        // Released before they were posted.
-        const auto count = static_cast<std::size_t>(
-            std::min<Ticket>(*releasedUpTo_ - firstTicket_ + 1, queued_.size()));
-        queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(count));
-        firstTicket_ += count;
+}
+
+// Files posted and not taken by a worker yet are not read after all.
+void ContentWorkers::abandonWaiting(Ticket from, Ticket upTo) {
+    const Ticket end = std::min(upTo, published_.load(std::memory_order_relaxed));
+    for (Ticket ticket = from; ticket < end; ++ticket) {
+        std::uint64_t waiting = stateOf(ticket, Phase::Waiting);
+        (void)slotFor(ticket).state.compare_exchange_strong(
+            waiting, stateOf(ticket, Phase::Abandoned), std::memory_order_acq_rel);
     }
-    releasedUpTo_.reset();
 }
 
 void ContentWorkers::post() {
+    if (queued_.empty())
+        return;
+    Ticket ticket = published_.load(std::memory_order_relaxed);
+    for (ContentJob &job : queued_) {
+        // The planner keeps far fewer files ahead than the ring holds: the slot's last
+        // ticket is forgotten.
+        assert(ticket < forgottenBelow_ + RingSize);
+        Slot &slot = slotFor(ticket);
+        reclaim(slot);
+        if (ticket < forgottenBelow_) {
+            slot.state.store(stateOf(ticket, Phase::Abandoned), std::memory_order_release);
+        } else {
+            slot.job = std::move(job);
+            slot.state.store(stateOf(ticket, Phase::Waiting), std::memory_order_release);
+        }
+        ++ticket;
+    }
+    published_.store(ticket);
+    posted_.fetch_add(queued_.size(), std::memory_order_release);
+    queued_.clear();
+    // A busy or watching worker takes the next job itself; a sleeping one is woken once a
+    // few jobs wait, so that it does not sleep again after each one (and a woken one wakes
+    // the next while more wait).
+    if (idleWorkers_.load() == 0)
+        return;
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        forgetReleased();
-        if (queued_.empty())
-            return;
-        for (ContentJob &job : queued_)
-            slots_.emplace_back(std::move(job));
-        posted_.fetch_add(queued_.size(), std::memory_order_release);
-        queued_.clear();
-        // A busy or watching worker takes the next job itself; a sleeping one is woken
-        // once a few jobs wait, so that it does not sleep again after each one (and a
-        // woken one wakes the next while more wait).
         wake = shouldWake();
     }
     if (wake)
         jobReady_.notify_one();
 }
 
-ContentWorkers::Slot *ContentWorkers::slotOf(Ticket ticket) {
-    if (ticket < firstTicket_ || ticket - firstTicket_ >= slots_.size())
-        return nullptr;
-    return &slots_[static_cast<std::size_t>(ticket - firstTicket_)];
-}
-
 std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
                                                       std::chrono::milliseconds patience) {
-    if (ticket >= firstTicket_ + slots_.size())
-        post();
-    // Only this thread adds or removes slots, so the slot stays while it looks.
-    Slot *const slot = slotOf(ticket);
-    if (slot == nullptr)
+    if (ticket < forgottenBelow_)
         return std::nullopt;
-    if (slot->state.load(std::memory_order_acquire) != SlotState::Done) {
+    if (ticket >= published_.load(std::memory_order_relaxed))
+        post();
+    Slot &slot = slotFor(ticket);
+    const std::uint64_t done = stateOf(ticket, Phase::Done);
+    if (slot.state.load(std::memory_order_acquire) != done) {
         // Only when every worker sleeps: an awake one comes to this job by itself.
         if (idleWorkers_.load() == threads_.size()) {
             const std::lock_guard lock(mutex_);
             jobReady_.notify_one();
         }
-        if (!watchForDone(slot->state, SlotState::Done, finished_, patience)) {
+        if (!watchForDone(slot.state, done, finished_, patience)) {
             std::unique_lock lock(mutex_);
-            const auto done = [&] { return slot->state.load() == SlotState::Done; };
-            awaited_ = ticket;
-            const bool ready = verdictReady_.wait_for(lock, patience, done);
-            awaited_.reset();
+            // The worker that writes the verdict looks at awaited_ after it says Done.
+            awaited_.store(ticket);
+            const bool ready =
+                verdictReady_.wait_for(lock, patience, [&] { return slot.state.load() == done; });
+            awaited_.store(NoTicket);
             if (!ready)
                 return std::nullopt;
         }
     }
-    return slot->verdict;
+    return slot.verdict;
 }
 
 void ContentWorkers::release(Ticket ticket) {
-    if (!releasedUpTo_ || *releasedUpTo_ < ticket)
-        releasedUpTo_ = ticket;
+    if (ticket < forgottenBelow_)
+        return;
+    abandonWaiting(forgottenBelow_, ticket + 1);
+    forgottenBelow_ = ticket + 1;
 }
 
 void ContentWorkers::dropAll() {
-    const std::lock_guard lock(mutex_);
     generation_.fetch_add(1);
-    firstTicket_ += slots_.size() + queued_.size();
-    slots_.clear();
-    queued_.clear();
-    releasedUpTo_.reset();
-    nextWaiting_ = 0;
+    abandonWaiting(forgottenBelow_, nextTicket_);
+    forgottenBelow_ = nextTicket_;
+    post(); // the queued ones, as abandoned
 }
 
-Ticket ContentWorkers::addListing(platform::ListingRequest request, std::size_t depth) {
+bool ContentWorkers::ReadOrder::operator()(const std::pair<std::string_view, Ticket> &a,
+                                           const std::pair<std::string_view, Ticket> &b) const {
+    // The separator ranks below every name byte: a directory's subtree comes right after
+    // it, before a sibling whose name continues its own.
+    const auto rank = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '/')
+            return 0;
+        return (byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte) + 1;
+    };
+    const std::size_t common = std::min(a.first.size(), b.first.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const int left = rank(a.first[i]);
+        const int right = rank(b.first[i]);
+        if (left != right)
+            return left < right;
+    }
+    if (a.first.size() != b.first.size())
+        return a.first.size() < b.first.size();
+    return a.second < b.second;
+}
+
+Ticket ContentWorkers::addListing(platform::ListingRequest request) {
+    // A directory asked for twice (by the planner, and by the worker that read its parent)
+    // is read once.
+    if (const auto held = listingByPath_.find(request.hostDirectory); held != listingByPath_.end())
+        return held->second;
     const Ticket ticket = nextListingTicket_++;
     std::string hostPath = request.hostDirectory;
-    listingByPath_.try_emplace(hostPath, ticket); // the first asked is the one found
-    listings_.emplace(ticket, ListingSlot{std::move(request), std::move(hostPath), depth,
-                                          SlotState::Waiting, std::nullopt});
-    ++waitingListings_;
+    listingByPath_.emplace(hostPath, ticket);
+    const auto added =
+        listings_.emplace(ticket, ListingSlot{std::move(request), std::move(hostPath),
+                                              SlotState::Waiting, std::nullopt});
+    // The key views the slot's own path, which stays where it is while the slot lives.
+    waitingListings_.emplace(added.first->second.hostPath, ticket);
     posted_.fetch_add(1, std::memory_order_release);
     return ticket;
 }
 
-Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::size_t depth) {
+Ticket ContentWorkers::submitListing(platform::ListingRequest request) {
     Ticket ticket = 0;
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        ticket = addListing(std::move(request), depth);
+        ticket = addListing(std::move(request));
+        noteListingWork();
         wake = shouldWake();
     }
     if (wake)
@@ -322,14 +381,28 @@ bool ContentWorkers::shouldWake() const {
     const std::size_t awake = threads_.size() - idleWorkers_;
     if (awake == 0)
         return true;
-    return waitingListings_ > awake || slots_.size() - nextWaiting_ > awake * WakeBatch;
+    const Ticket waitingFiles = published_.load() - std::min(published_.load(), claimed_.load());
+    return (listingsWanted() && waitingListings_.size() > awake) ||
+           waitingFiles > awake * WakeBatch;
 }
 
-// The path names the listing no more (unless a later one was asked for under it).
-void ContentWorkers::forgetPath(const std::string &hostPath, Ticket ticket) {
-    const auto found = listingByPath_.find(hostPath);
-    if (found != listingByPath_.end() && found->second == ticket)
-        listingByPath_.erase(found);
+// Under the lock: whether a worker reads a listing before its next file (the walk or the
+// planner waits on one, or too few are read ahead of the planner).
+void ContentWorkers::noteListingWork() {
+    listingWork_.store(wantedListing().has_value() ||
+                           (readListings_ < ListingsReadyForFiles && listingsWanted()),
+                       std::memory_order_relaxed);
+}
+
+// Forgets a listing, taken or dropped, with its place in the indexes.
+void ContentWorkers::forgetListing(std::map<Ticket, ListingSlot>::iterator listing) {
+    ListingSlot &slot = listing->second;
+    if (slot.state == SlotState::Waiting)
+        waitingListings_.erase({slot.hostPath, listing->first});
+    else
+        --readListings_;
+    listingByPath_.erase(slot.hostPath);
+    listings_.erase(listing);
 }
 
 // The listing the walk or the planner waits on, when no worker reads it yet.
@@ -342,6 +415,32 @@ std::optional<Ticket> ContentWorkers::wantedListing() {
             return wanted;
     }
     return std::nullopt;
+}
+
+// The listing a worker reads next: the wanted one, else the first in read order while
+// the window has room.
+std::optional<Ticket> ContentWorkers::runnableListing() {
+    if (const auto wanted = wantedListing())
+        return wanted;
+    if (waitingListings_.empty() || readListings_ >= ListingsHeld)
+        return std::nullopt;
+    return waitingListings_.begin()->second;
+}
+
+// Whether a worker has a listing to read (runnableListing finds one).
+bool ContentWorkers::listingsWanted() const {
+    if (waitingListings_.empty())
+        return false;
+    if (readListings_ < ListingsHeld)
+        return true;
+    for (const std::optional<Ticket> &wanted : {awaitedListing_, plannerWants_}) {
+        if (!wanted)
+            continue;
+        const auto found = listings_.find(*wanted);
+        if (found != listings_.end() && found->second.state == SlotState::Waiting)
+            return true;
+    }
+    return false;
 }
 
 ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
@@ -362,8 +461,10 @@ bool ContentWorkers::listingReady(Ticket ticket) {
     const ListingSlot *slot = listingOf(ticket);
     const bool ready = slot == nullptr || slot->state == SlotState::Done;
     // The planner goes no further until it is read: it is read before the others.
-    if (!ready)
+    if (!ready) {
         plannerWants_ = ticket;
+        noteListingWork();
+    }
     return ready;
 }
 
@@ -376,6 +477,7 @@ ContentWorkers::takeListing(Ticket ticket) {
     };
     // The walk waits on it: the next worker free reads it before anything else.
     awaitedListing_ = ticket;
+    noteListingWork();
     while (!done()) {
         // Only when every worker sleeps: an awake one comes to this job by itself.
         if (idleWorkers_ == threads_.size())
@@ -393,8 +495,12 @@ ContentWorkers::takeListing(Ticket ticket) {
     if (found == listings_.end())
         return std::nullopt;
     auto answer = std::move(found->second.answer);
-    forgetPath(found->second.hostPath, ticket);
-    listings_.erase(found);
+    forgetListing(found);
+    noteListingWork();
+    // The window has room again for listings still to be read. A wake-up costs more than
+    // a listing: a sleeping worker is woken only once a quarter of the window is free.
+    if (readListings_ == ListingsResumeAt && idleWorkers_ > 0 && listingsWanted())
+        jobReady_.notify_one();
     return answer;
 }
 
@@ -403,24 +509,24 @@ void ContentWorkers::dropListings() {
     ++listingGeneration_;
     listings_.clear();
     listingByPath_.clear();
-    waitingListings_ = 0;
+    waitingListings_.clear();
+    readListings_ = 0;
+    noteListingWork();
 }
 
 void ContentWorkers::dropListingsBelow(const std::string &hostDirectory) {
     const std::lock_guard lock(mutex_);
-    for (auto it = listings_.begin(); it != listings_.end();) {
-        const std::string &path = it->second.hostPath;
-        const bool below = path.size() > hostDirectory.size() && path.starts_with(hostDirectory) &&
-                           (hostDirectory.ends_with('/') || path[hostDirectory.size()] == '/');
-        if (!below) {
-            ++it;
-            continue;
-        }
-        if (it->second.state == SlotState::Waiting)
-            --waitingListings_;
-        forgetPath(path, it->first);
-        it = listings_.erase(it);
+    std::string prefix = hostDirectory;
+    if (!prefix.ends_with('/'))
+        prefix.push_back('/');
+    auto it = listingByPath_.lower_bound(prefix);
+    while (it != listingByPath_.end() && it->first.starts_with(prefix)) {
+        const auto listing = listings_.find(it->second);
+        ++it; // forgetListing erases the path's own entry
+        if (listing != listings_.end())
+            forgetListing(listing);
     }
+    noteListingWork();
 }
 
 namespace {
@@ -459,27 +565,19 @@ std::vector<platform::ListingRequest> requestsBelow(const platform::ListingReque
 
 // Runs the deepest waiting listing job, if any, with the lock released meanwhile.
 bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
-    if (waitingListings_ == 0)
+    // The one the walk or the planner waits on, else the first in the walk's order.
+    const std::optional<Ticket> runnable = runnableListing();
+    if (!runnable)
         return false;
-    // The one the walk or the planner waits on, else the deepest directory first: the
-    // walk enters it before its parent's later ones.
-    const std::optional<Ticket> wanted = wantedListing();
-    auto chosen = wanted ? listings_.find(*wanted) : listings_.end();
-    if (chosen == listings_.end()) {
-        for (auto it = listings_.begin(); it != listings_.end(); ++it) {
-            if (it->second.state != SlotState::Waiting)
-                continue;
-            if (chosen == listings_.end() || it->second.depth > chosen->second.depth)
-                chosen = it;
-        }
-    }
+    const auto chosen = listings_.find(*runnable);
     const Ticket ticket = chosen->first;
     ListingSlot &taken = chosen->second;
-    --waitingListings_;
+    waitingListings_.erase({taken.hostPath, ticket});
+    ++readListings_;
     taken.state = SlotState::Running;
+    noteListingWork();
     // No one reads a running listing's request: it is taken, not copied.
     const platform::ListingRequest request = std::move(taken.request);
-    const std::size_t depth = taken.depth;
     const std::uint64_t mine = listingGeneration_;
     lock.unlock();
     auto answer = platform::readListing(request);
@@ -487,7 +585,7 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     // long as the held listings stay within their window.
     std::vector<platform::ListingRequest> below;
     if (answer && request.allDirectories)
-        below = requestsBelow(request, *answer, ListingsHeld);
+        below = requestsBelow(request, *answer, ListingsAsked);
     lock.lock();
     if (listingGeneration_ != mine)
         return true;
@@ -495,30 +593,83 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     if (slot == nullptr)
         return true;
     for (platform::ListingRequest &child : below) {
-        if (listings_.size() >= ListingsHeld)
+        if (waitingListings_.size() >= ListingsAsked)
             break;
-        (void)addListing(std::move(child), depth + 1);
+        (void)addListing(std::move(child));
     }
     slot->answer = std::move(answer);
     slot->state = SlotState::Done;
+    noteListingWork();
     finished_.fetch_add(1, std::memory_order_release);
     if (awaitedListing_ == ticket)
         verdictReady_.notify_all();
-    if (waitingListings_ > 0 && shouldWake())
+    if (listingsWanted() && shouldWake())
         jobReady_.notify_one();
     return true;
+}
+
+std::optional<Ticket> ContentWorkers::claimFile() {
+    Ticket ticket = claimed_.load(std::memory_order_acquire);
+    while (ticket < published_.load(std::memory_order_acquire)) {
+        if (claimed_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel))
+            return ticket;
+    }
+    return std::nullopt;
+}
+
+void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
+    Slot &slot = slotFor(ticket);
+    std::uint64_t expected = stateOf(ticket, Phase::Waiting);
+    if (!slot.state.compare_exchange_strong(expected, stateOf(ticket, Phase::Taking),
+                                            std::memory_order_acq_rel))
+        return; // released or dropped meanwhile
+    // The job is the worker's alone from here, so it is taken, not copied.
+    ContentJob job = std::move(slot.job);
+    slot.state.store(stateOf(ticket, Phase::Running), std::memory_order_release);
+    // More jobs wait than the awake workers take: one more is woken.
+    if (idleWorkers_.load() > 0) {
+        bool wake = false;
+        {
+            const std::lock_guard lock(mutex_);
+            wake = shouldWake();
+        }
+        if (wake)
+            jobReady_.notify_one();
+    }
+    const std::uint64_t mine = generation_.load();
+    const std::optional<ContentVerdict> verdict = judgeFile(job, buffer, generation_, mine);
+    job = ContentJob{};
+    if (!verdict || generation_.load() != mine)
+        return;
+    expected = stateOf(ticket, Phase::Running);
+    if (!slot.state.compare_exchange_strong(expected, stateOf(ticket, Phase::Writing),
+                                            std::memory_order_acq_rel))
+        return;
+    slot.verdict = *verdict;
+    slot.state.store(stateOf(ticket, Phase::Done));
+    finished_.fetch_add(1, std::memory_order_release);
+    if (awaited_.load() == ticket) {
+        const std::lock_guard lock(mutex_);
+        verdictReady_.notify_all();
+    }
 }
 
 void ContentWorkers::work() {
     auto buffer = std::make_unique<std::uint8_t[]>(SearchBufferSize);
     const std::span<std::uint8_t> bytes(buffer.get(), SearchBufferSize);
-    std::unique_lock lock(mutex_);
-    const auto hasWork = [&] {
-        return stopping_ || nextWaiting_ < slots_.size() || waitingListings_ > 0;
-    };
     while (true) {
+        // Files without the lock, unless a listing is wanted first.
+        if (!listingWork_.load(std::memory_order_relaxed)) {
+            if (const auto ticket = claimFile()) {
+                runFile(*ticket, bytes);
+                continue;
+            }
+        }
+        std::unique_lock lock(mutex_);
+        const auto filesWait = [&] { return claimed_.load() < published_.load(); };
+        const auto hasWork = [&] { return stopping_ || filesWait() || listingsWanted(); };
         // One worker at a time watches: a job posted then finds one taker, not a crowd
-        // racing for the lock.
+        // racing for it.
         unsigned none = 0;
         if (!hasWork() && spinning_.compare_exchange_strong(none, 1)) {
             const std::uint64_t seen = posted_.load();
@@ -535,38 +686,9 @@ void ContentWorkers::work() {
         if (stopping_)
             return;
         // The files the walk takes next go first, listings are for later directories;
-        // unless the walk or the planner waits on a listing.
-        if (nextWaiting_ >= slots_.size() || wantedListing()) {
+        // unless the walk or the planner waits on a listing, or too few are read ahead.
+        if (!filesWait() || listingWork_.load(std::memory_order_relaxed))
             (void)runListing(lock);
-            continue;
-        }
-        const Ticket ticket = firstTicket_ + nextWaiting_;
-        Slot &taken = slots_[nextWaiting_++];
-        taken.state.store(SlotState::Running);
-        // The job is the worker's alone from here (no one reads a running slot's job), so
-        // it is taken, not copied, and let go with the lock released.
-        ContentJob job = std::move(taken.job);
-        // More jobs wait than the awake workers take: one more is woken, once the lock is
-        // free for it.
-        const bool wakeOne = shouldWake();
-        const std::uint64_t mine = generation_.load();
-        lock.unlock();
-        if (wakeOne)
-            jobReady_.notify_one();
-        const std::optional<ContentVerdict> verdict = judgeFile(job, bytes, generation_, mine);
-        job = ContentJob{};
-        lock.lock();
-        // A job dropped or released meanwhile has no slot any more (or another's).
-        if (generation_.load() != mine || !verdict)
-            continue;
-        Slot *slot = slotOf(ticket);
-        if (slot == nullptr)
-            continue;
-        slot->verdict = *verdict;
-        slot->state.store(SlotState::Done, std::memory_order_release);
-        finished_.fetch_add(1, std::memory_order_release);
-        if (awaited_ == ticket)
-            verdictReady_.notify_all();
     }
 }
 

@@ -8,14 +8,16 @@
 // screen, the keyboard, the page store or the platform's tables.
 //
 // Content jobs go before listing jobs (they are the files the walk takes next), in the
-// order they were submitted; listings the deepest directory's first. Each job
-// is named by its ticket. The thread that submits
-// is the only one that waits for, releases or drops tickets. Files are handed over in
-// batches: submitted ones wait on the submitting thread until post() (or a wait for one
-// of them) gives them to the workers under one lock, a verdict that is there is taken
-// without the lock, and released tickets are forgotten at the next post. A worker with
-// nothing to do watches for work for a moment, then blocks (no CPU); dropping every job
-// also makes the workers abandon the files they are reading.
+// order they were submitted, unless the walk or the planner waits on a listing or too few
+// are read ahead; listings in the walk's order. Each job is named by its ticket. The
+// thread that submits is the only one that waits for, releases or drops tickets. Files
+// are handed over in batches: submitted ones wait on the submitting thread until post()
+// (or a wait for one of them) puts them into a ring of slots, which the workers take
+// from and answer into without the lock (each slot's state word holds its ticket, so a
+// step on a slot that went to another ticket fails); the lock guards the listings and
+// the sleeping. A worker with nothing to do watches for work for a moment, then blocks
+// (no CPU); dropping every job also makes the workers abandon the files they are
+// reading.
 #pragma once
 
 #include "platform/ReadAhead.hpp"
@@ -25,14 +27,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace search {
@@ -98,10 +101,10 @@ public:
     // Forgets every ticket; files being read are abandoned.
     void dropAll();
 
-    // `depth`: the directory's level in the walk; deeper listings are read first. A
+    // Listings are read in the walk's order. A
     // listing read for a walk that goes on below (allDirectories) asks for the listings of
     // its own subdirectories in turn, while the listings held stay within a window.
-    Ticket submitListing(platform::ListingRequest request, std::size_t depth);
+    Ticket submitListing(platform::ListingRequest request);
     // The held listing of a directory, by its host path.
     std::optional<Ticket> findListing(const std::string &hostDirectory);
     // Whether the listing's answer is there (it is not taken).
@@ -115,44 +118,80 @@ public:
 
 private:
     enum class SlotState { Waiting, Running, Done };
-    // The verdict is written under the lock before the state says Done; the submitting
-    // thread, the only one that adds or removes slots, reads a Done one without it.
+
+    // A content job's place in the ring, named by its state word: the ticket and the
+    // phase together, so that a step a worker or the submitting thread takes on a slot
+    // (one compare-and-swap) fails when the slot has meanwhile gone to a later ticket.
+    enum class Phase : std::uint64_t {
+        Waiting = 1, // posted, no worker took it yet
+        Taking,      // a worker moves the job out
+        Running,     // a worker reads the file
+        Writing,     // a worker writes the verdict
+        Done,        // the verdict is there
+        Abandoned,   // released or dropped before a verdict
+    };
+    static constexpr std::uint64_t stateOf(Ticket ticket, Phase phase) {
+        return ticket << 3 | static_cast<std::uint64_t>(phase);
+    }
     struct Slot {
-        explicit Slot(ContentJob taken) : job(std::move(taken)) {}
+        std::atomic<std::uint64_t> state{0};
         ContentJob job;
-        std::atomic<SlotState> state{SlotState::Waiting};
         ContentVerdict verdict;
     };
+    // Larger than the most files the planner keeps ahead and a batch more.
+    static constexpr std::size_t RingSize = 1024;
 
     struct ListingSlot {
         platform::ListingRequest request;
         std::string hostPath;
-        std::size_t depth = 0;
         SlotState state = SlotState::Waiting;
         std::optional<platform::Result<platform::PreparedListing>> answer;
     };
 
+    // The order in which waiting listings are read: the walk's own order, as near as a
+    // host path tells it (a directory before everything below it, below it before its
+    // later siblings, names compared as their capitals), so the first waiting one is
+    // the one the walk comes to first. The path is the slot's own.
+    struct ReadOrder {
+        bool operator()(const std::pair<std::string_view, Ticket> &a,
+                        const std::pair<std::string_view, Ticket> &b) const;
+    };
+
     void work();
+    std::optional<Ticket> claimFile();
+    void runFile(Ticket ticket, std::span<std::uint8_t> buffer);
+    Slot &slotFor(Ticket ticket) { return ring_[static_cast<std::size_t>(ticket % RingSize)]; }
+    void reclaim(Slot &slot);
+    void abandonWaiting(Ticket from, Ticket upTo);
     bool runListing(std::unique_lock<BriefLock> &lock);
-    Ticket addListing(platform::ListingRequest request, std::size_t depth);
-    Slot *slotOf(Ticket ticket);
-    void forgetReleased();
-    void forgetPath(const std::string &hostPath, Ticket ticket);
+    Ticket addListing(platform::ListingRequest request);
+    void forgetListing(std::map<Ticket, ListingSlot>::iterator listing);
     ListingSlot *listingOf(Ticket ticket);
     std::optional<Ticket> wantedListing();
+    std::optional<Ticket> runnableListing();
+    bool listingsWanted() const;
+    void noteListingWork();
     bool shouldWake() const;
+
+    // Content jobs: a ring the submitting thread fills and the workers take from without
+    // the lock. Tickets below published_ may be claimed; claimed_ is the next one a worker
+    // claims.
+    std::unique_ptr<Slot[]> ring_;
+    std::atomic<Ticket> published_{0};
+    std::atomic<Ticket> claimed_{0};
 
     BriefLock mutex_;
     std::condition_variable_any jobReady_;
     std::condition_variable_any verdictReady_;
-    std::deque<Slot> slots_; // slots_[i] holds ticket firstTicket_ + i
-    Ticket firstTicket_ = 0;
-    std::size_t nextWaiting_ = 0; // index of the first slot no worker took yet
     std::map<Ticket, ListingSlot> listings_;
-    std::unordered_map<std::string, Ticket> listingByPath_; // the listings_ by host path
+    // The listings_ by host path, in byte order: a directory's subtree is one range.
+    std::map<std::string, Ticket, std::less<>> listingByPath_;
+    std::set<std::pair<std::string_view, Ticket>, ReadOrder> waitingListings_;
+    std::size_t readListings_ = 0; // running or read, not taken yet
     Ticket nextListingTicket_ = 0;
-    std::size_t waitingListings_ = 0;
     std::uint64_t listingGeneration_ = 0;
+    // A listing is to be read before the next file (set under the lock, read without).
+    std::atomic<bool> listingWork_{false};
     std::atomic<std::uint64_t> generation_{0};
     std::atomic<std::uint64_t> posted_{0};   // jobs submitted, ever
     std::atomic<std::uint64_t> finished_{0}; // jobs done, ever
@@ -160,10 +199,13 @@ private:
     bool stopping_ = false;
     std::atomic<unsigned> idleWorkers_{0}; // changed under the lock
     // The submitting thread's own: jobs not posted yet (their tickets follow the posted
-    // ones), and the tickets released up to here (they go at the next post).
+    // ones), the next ticket to give, and the first ticket not forgotten (released or
+    // dropped) yet.
     std::vector<ContentJob> queued_;
-    std::optional<Ticket> releasedUpTo_;
-    std::optional<Ticket> awaited_; // the ticket the submitting thread waits for
+    Ticket nextTicket_ = 0;
+    Ticket forgottenBelow_ = 0;
+    static constexpr Ticket NoTicket = ~Ticket{0};
+    std::atomic<Ticket> awaited_{NoTicket}; // the ticket the submitting thread waits for
     std::optional<Ticket> awaitedListing_;
     std::optional<Ticket> plannerWants_; // the listing the planner's next step needs
     std::vector<std::thread> threads_;

@@ -54,6 +54,8 @@ struct FileCursor {
 struct PlanFrame {
     WalkFrame walk;
     std::optional<std::string> hostPath;
+    // The host paths of walk.subdirectories, when the planner read them itself.
+    std::vector<std::string> subdirectoryHostPaths;
     std::optional<platform::MountFacts> mount;
     // The next child's host path and listing ticket, found once while the planner waits
     // for that listing (it looks again at each file the walk takes).
@@ -188,18 +190,22 @@ std::optional<std::string> hostPathOf(std::string_view dosPath) {
     return std::move(directory->hostPath);
 }
 
-// The facts of every file the patterns name: the tests before the content search need
-// them, and a file the content search selects is listed with them, so the worker that
-// reads the listing stats it rather than the walk.
-constexpr platform::FactsWanted ListingFacts = platform::FactsWanted::MatchingFiles;
+// The facts of every file the patterns name, when the tests before the content search
+// need them or every such file is listed: the worker that reads the listing stats them
+// rather than the walk. A content search without a date or size test needs them only
+// for the few files it selects, which the walk stats itself.
+platform::FactsWanted listingFacts() {
+    return detailForTests() == platform::EntryDetail::Full ? platform::FactsWanted::MatchingFiles
+                                                           : platform::FactsWanted::None;
+}
 
 Ticket askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
-                  std::size_t depth, Subdirectories below) {
+                  Subdirectories below) {
     auto &s = state();
     auto request =
-        platform::makeListingRequest(std::move(hostPath), s.patterns, ListingFacts, mount);
+        platform::makeListingRequest(std::move(hostPath), s.patterns, listingFacts(), mount);
     request.allDirectories = below == Subdirectories::Included;
-    return s.workers->submitListing(std::move(request), depth);
+    return s.workers->submitListing(std::move(request));
 }
 
 // Asks the workers for the listings of the directories the planner enters next, the
@@ -218,9 +224,7 @@ void askListings() {
             if (!isEnterable(child))
                 continue;
             if (auto host = hostPathOf(child))
-                (void)askListing(std::move(*host), level->mount,
-                                 static_cast<std::size_t>(s.frames.rend() - level),
-                                 belowChildOf(level->walk));
+                (void)askListing(std::move(*host), level->mount, belowChildOf(level->walk));
         }
     }
 }
@@ -244,9 +248,15 @@ Step enterNextDirectory(Entering wait) {
         const std::string child =
             childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
         if (!frame.nextChild || frame.nextChild->index != frame.walk.next) {
-            frame.nextChild = PlanFrame::NextChild{
-                frame.walk.next, isEnterable(child) ? hostPathOf(child) : std::nullopt,
-                std::nullopt};
+            std::optional<std::string> childHost;
+            if (!isEnterable(child))
+                childHost = std::nullopt;
+            else if (frame.subdirectoryHostPaths.size() == frame.walk.subdirectories.size())
+                childHost = frame.subdirectoryHostPaths[frame.walk.next];
+            else
+                childHost = hostPathOf(child);
+            frame.nextChild =
+                PlanFrame::NextChild{frame.walk.next, std::move(childHost), std::nullopt};
         }
         const std::optional<std::string> host = frame.nextChild->hostPath;
         if (!host) {
@@ -259,8 +269,7 @@ Step enterNextDirectory(Entering wait) {
         const std::optional<Ticket> asked = frame.nextChild->ticket;
         if (!asked && wait == Entering::Never) {
             // Next in walk order, but not asked for yet: asked for now, entered later.
-            frame.nextChild->ticket =
-                askListing(*host, frame.mount, s.frames.size(), belowChildOf(frame.walk));
+            frame.nextChild->ticket = askListing(*host, frame.mount, belowChildOf(frame.walk));
             return Step::Blocked;
         }
         if (asked) {
@@ -278,8 +287,11 @@ Step enterNextDirectory(Entering wait) {
         entered.walk.below = belowChildOf(frame.walk);
         entered.hostPath = host;
         entered.mount = mount;
-        if (entered.walk.below == Subdirectories::Included)
-            entered.walk.subdirectories = readSubdirectories(childPath(child, ""), std::nullopt);
+        if (entered.walk.below == Subdirectories::Included) {
+            SubdirectoryList below = readSubdirectoriesWithHostPaths(childPath(child, ""));
+            entered.walk.subdirectories = std::move(below.names);
+            entered.subdirectoryHostPaths = std::move(below.hostPaths);
+        }
         platform::keepAheadOfWalk(*host);
         ++s.directoriesPlanned;
         s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child});
@@ -305,7 +317,8 @@ void restart(std::optional<std::string_view> dosPath) {
         s.patterns.push_back(platform::compileWildcard(std::string_view(pattern.data())));
     s.frames.clear();
     for (const WalkFrame &frame : walkTrail())
-        s.frames.push_back(PlanFrame{frame, hostPathOf(frame.path), std::nullopt, std::nullopt});
+        s.frames.push_back(
+            PlanFrame{frame, hostPathOf(frame.path), {}, std::nullopt, std::nullopt});
     s.directoriesPlanned = directoriesEntered();
     s.cursor.active = false;
     s.active = true;

@@ -500,9 +500,15 @@ bool isEnterable(std::string_view path) {
     return path.size() <= 3 || path.size() - 3 <= DirectoryPathLimit;
 }
 
-std::vector<std::string> readSubdirectories(std::string_view prefix,
-                                            const std::optional<std::string> &component) {
-    std::vector<std::string> names;
+namespace {
+
+enum class HostPaths { Left, Wanted };
+
+SubdirectoryList listSubdirectories(std::string_view prefix,
+                                    const std::optional<std::string> &component,
+                                    HostPaths hostPaths) {
+    // (name, host path), the host path empty when it is not wanted.
+    std::vector<std::pair<std::string, std::string>> found;
     platform::DirectorySearch search;
     // Files are only passed over here: their details are never asked for.
     for (platform::Status s =
@@ -514,15 +520,36 @@ std::vector<std::string> readSubdirectories(std::string_view prefix,
             continue;
         if (component && !matchesWildcardComponent(name, *component))
             continue;
-        names.emplace_back(name);
+        found.emplace_back(std::string(name), hostPaths == HostPaths::Wanted
+                                                  ? search.hostEntry().hostPath
+                                                  : std::string());
     }
-    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+    // 8.3 names are unique within a directory: the order of the names alone decides.
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
         return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            a.first.begin(), a.first.end(), b.first.begin(), b.first.end(), [](char x, char y) {
                 return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
             });
     });
-    return names;
+    SubdirectoryList list;
+    list.names.reserve(found.size());
+    for (auto &[name, hostPath] : found) {
+        list.names.push_back(std::move(name));
+        if (hostPaths == HostPaths::Wanted)
+            list.hostPaths.push_back(std::move(hostPath));
+    }
+    return list;
+}
+
+} // namespace
+
+std::vector<std::string> readSubdirectories(std::string_view prefix,
+                                            const std::optional<std::string> &component) {
+    return listSubdirectories(prefix, component, HostPaths::Left).names;
+}
+
+SubdirectoryList readSubdirectoriesWithHostPaths(std::string_view prefix) {
+    return listSubdirectories(prefix, std::nullopt, HostPaths::Wanted);
 }
 
 // How much of each entry the selection tests need before a file is selected: with only
