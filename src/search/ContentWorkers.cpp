@@ -263,10 +263,21 @@ void ContentWorkers::post() {
     published_.store(ticket);
     posted_.fetch_add(queued_.size(), std::memory_order_release);
     queued_.clear();
-    // A busy or watching worker takes the next job itself; a sleeping one is woken once a
-    // few jobs wait, so that it does not sleep again after each one (and a woken one wakes
-    // the next while more wait).
-    if (idleWorkers_.load() == 0)
+    // A busy or watching worker takes the next job itself, and wakes a sleeping one when
+    // more wait than the awake ones take (a wake-up costs the waking thread more than a
+    // file does, and the walk's thread is the one that must not wait); only when every
+    // worker sleeps is one woken from here.
+    if (idleWorkers_.load() == threads_.size()) {
+        { const std::lock_guard lock(mutex_); }
+        jobReady_.notify_one();
+    }
+}
+
+// Wakes a sleeping worker when the files waiting call for one. The look without the lock
+// keeps a busy walk off the lock; the wake itself is made under it, so that it cannot
+// fall between a worker's last look for work and its sleep.
+void ContentWorkers::wakeForFiles() {
+    if (!filesCallForWake())
         return;
     bool wake = false;
     {
@@ -275,6 +286,16 @@ void ContentWorkers::post() {
     }
     if (wake)
         jobReady_.notify_one();
+}
+
+bool ContentWorkers::filesCallForWake() const {
+    const unsigned idle = idleWorkers_.load();
+    if (idle == 0)
+        return false;
+    const std::size_t awake = threads_.size() - idle;
+    const Ticket published = published_.load();
+    const Ticket waitingFiles = published - std::min(published, claimed_.load());
+    return waitingFiles > 0 && (awake == 0 || waitingFiles > awake * WakeBatch);
 }
 
 std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
@@ -381,9 +402,7 @@ bool ContentWorkers::shouldWake() const {
     const std::size_t awake = threads_.size() - idleWorkers_;
     if (awake == 0)
         return true;
-    const Ticket waitingFiles = published_.load() - std::min(published_.load(), claimed_.load());
-    return (listingsWanted() && waitingListings_.size() > awake) ||
-           waitingFiles > awake * WakeBatch;
+    return (listingsWanted() && waitingListings_.size() > awake) || filesCallForWake();
 }
 
 // Under the lock: whether a worker reads a listing before its next file (the walk or the
@@ -627,15 +646,7 @@ void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
     ContentJob job = std::move(slot.job);
     slot.state.store(stateOf(ticket, Phase::Running), std::memory_order_release);
     // More jobs wait than the awake workers take: one more is woken.
-    if (idleWorkers_.load() > 0) {
-        bool wake = false;
-        {
-            const std::lock_guard lock(mutex_);
-            wake = shouldWake();
-        }
-        if (wake)
-            jobReady_.notify_one();
-    }
+    wakeForFiles();
     const std::uint64_t mine = generation_.load();
     const std::optional<ContentVerdict> verdict = judgeFile(job, buffer, generation_, mine);
     job = ContentJob{};

@@ -172,6 +172,8 @@ private:
     bool listingsWanted() const;
     void noteListingWork();
     bool shouldWake() const;
+    bool filesCallForWake() const;
+    void wakeForFiles();
 
     // Content jobs: a ring the submitting thread fills and the workers take from without
     // the lock. Tickets below published_ may be claimed; claimed_ is the next one a worker
