@@ -259,6 +259,31 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
         }
         s.hostDirectory = std::move(resolved->hostPath);
     }
+    return searchDirectory(name, mask, detail);
+}
+
+Status DirectorySearch::findFirstIn(std::string hostDirectory, std::string_view name,
+                                    std::uint8_t mask, EntryDetail detail) {
+    if (!state_) {
+        state_ = std::make_unique<State>();
+    }
+    State &s = *state_;
+    s.closeDirectory();
+    s.snapshot.reset();
+    s.next = 0;
+    s.pending = false;
+    s.directoryOpened = false;
+    if (name.empty()) {
+        return DosError::NoMoreFiles;
+    }
+    s.hostDirectory = std::move(hostDirectory);
+    return searchDirectory(name, mask, detail);
+}
+
+// The search of state_->hostDirectory, once findFirst or findFirstIn has set it.
+Status DirectorySearch::searchDirectory(std::string_view name, std::uint8_t mask,
+                                        EntryDetail detail) {
+    State &s = *state_;
     // A directory found current a moment ago (the walk reads each directory in several
     // passes) is not opened again unless an entry needs a stat.
     s.snapshot = recentSnapshot(s.hostDirectory);

@@ -47,6 +47,11 @@ public:
     // when the directory is missing.
     Status findFirst(std::string_view pattern, std::uint8_t mask,
                      EntryDetail detail = EntryDetail::Full);
+    // The same over a directory given by its host path, as one a findFirst resolved:
+    // for a caller that already knows where the directory is (the read-ahead, which
+    // follows the walk over directories it found itself).
+    Status findFirstIn(std::string hostDirectory, std::string_view name, std::uint8_t mask,
+                       EntryDetail detail = EntryDetail::Full);
     // 18 when there are no more entries.
     Status findNext();
     // The entry of the last successful findFirst / findNext.
@@ -67,6 +72,7 @@ public:
     HostEntry hostEntry() const;
 
 private:
+    Status searchDirectory(std::string_view name, std::uint8_t mask, EntryDetail detail);
     struct State;
     std::unique_ptr<State> state_;
 };

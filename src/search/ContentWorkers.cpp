@@ -475,44 +475,41 @@ std::optional<Ticket> ContentWorkers::findListing(const std::string &hostDirecto
     return found->second;
 }
 
-bool ContentWorkers::listingReady(Ticket ticket) {
-    const std::lock_guard lock(mutex_);
-    const ListingSlot *slot = listingOf(ticket);
-    const bool ready = slot == nullptr || slot->state == SlotState::Done;
-    // The planner goes no further until it is read: it is read before the others.
-    if (!ready) {
-        plannerWants_ = ticket;
-        noteListingWork();
-    }
-    return ready;
-}
-
-std::optional<platform::Result<platform::PreparedListing>>
-ContentWorkers::takeListing(Ticket ticket) {
+ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingWait wait) {
     std::unique_lock lock(mutex_);
     const auto done = [&] {
         const ListingSlot *slot = listingOf(ticket);
         return slot == nullptr || slot->state == SlotState::Done;
     };
-    // The walk waits on it: the next worker free reads it before anything else.
-    awaitedListing_ = ticket;
-    noteListingWork();
-    while (!done()) {
-        // Only when every worker sleeps: an awake one comes to this job by itself.
-        if (idleWorkers_ == threads_.size())
-            jobReady_.notify_one();
-        const std::uint64_t seen = finished_.load();
-        lock.unlock();
-        const bool moved = watchFor(finished_, seen);
-        lock.lock();
-        if (!moved)
-            break;
+    if (!done()) {
+        if (wait == ListingWait::OnlyIfRead) {
+            // The planner goes no further until it is read: it is read before the others.
+            plannerWants_ = ticket;
+            noteListingWork();
+            return TakenListing{ListingTake::NotRead, std::nullopt};
+        }
+        // The walk waits on it: the next worker free reads it before anything else.
+        awaitedListing_ = ticket;
+        noteListingWork();
+        while (!done()) {
+            // Only when every worker sleeps: an awake one comes to this job by itself.
+            if (idleWorkers_ == threads_.size())
+                jobReady_.notify_one();
+            const std::uint64_t seen = finished_.load();
+            lock.unlock();
+            const bool moved = watchFor(finished_, seen);
+            lock.lock();
+            if (!moved)
+                break;
+        }
+        verdictReady_.wait(lock, done);
+        awaitedListing_.reset();
     }
-    verdictReady_.wait(lock, done);
-    awaitedListing_.reset();
     const auto found = listings_.find(ticket);
-    if (found == listings_.end())
-        return std::nullopt;
+    if (found == listings_.end()) {
+        noteListingWork();
+        return TakenListing{ListingTake::Dropped, std::nullopt};
+    }
     auto answer = std::move(found->second.answer);
     forgetListing(found);
     noteListingWork();
@@ -520,7 +517,7 @@ ContentWorkers::takeListing(Ticket ticket) {
     // a listing: a sleeping worker is woken only once a quarter of the window is free.
     if (readListings_ == ListingsResumeAt && idleWorkers_ > 0 && listingsWanted())
         jobReady_.notify_one();
-    return answer;
+    return TakenListing{ListingTake::Taken, std::move(answer)};
 }
 
 void ContentWorkers::dropListings() {

@@ -107,10 +107,15 @@ public:
     Ticket submitListing(platform::ListingRequest request);
     // The held listing of a directory, by its host path.
     std::optional<Ticket> findListing(const std::string &hostDirectory);
-    // Whether the listing's answer is there (it is not taken).
-    bool listingReady(Ticket ticket);
-    // Waits for the listing's answer and takes it; nullopt when the ticket was dropped.
-    std::optional<platform::Result<platform::PreparedListing>> takeListing(Ticket ticket);
+    // Takes the listing's answer, waiting for it (UntilRead) or only when it is read
+    // (OnlyIfRead: else NotRead, and the listing is read before anything else).
+    enum class ListingWait { UntilRead, OnlyIfRead };
+    enum class ListingTake { Taken, NotRead, Dropped };
+    struct TakenListing {
+        ListingTake outcome;
+        std::optional<platform::Result<platform::PreparedListing>> answer; // when Taken
+    };
+    TakenListing takeListing(Ticket ticket, ListingWait wait);
     // Forgets every listing ticket.
     void dropListings();
     // Forgets the listings of every directory below this one (the walk is done with it).

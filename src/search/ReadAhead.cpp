@@ -149,15 +149,17 @@ void startCursor(const WalkFrame &frame, std::optional<std::string> skipUntil,
 bool planNextFile() {
     auto &cursor = state().cursor;
     const auto &patterns = menu::TheCriteria.filePatterns;
-    std::string prefix = childPath(cursor.path, "");
     while (cursor.pattern < patterns.size()) {
         platform::Status status = platform::Status::success();
         if (cursor.searching) {
             status = cursor.search.findNext();
         } else {
             const std::string_view spec(patterns[cursor.pattern].data());
-            status = cursor.search.findFirst(prefix + std::string(spec),
-                                             platform::SearchMask::Files, detailForTests());
+            status = cursor.hostPath
+                         ? cursor.search.findFirstIn(*cursor.hostPath, spec,
+                                                     platform::SearchMask::Files, detailForTests())
+                         : cursor.search.findFirst(childPath(cursor.path, spec),
+                                                   platform::SearchMask::Files, detailForTests());
             cursor.searching = true;
             if (cursor.hostPath)
                 platform::keepAheadOfWalk(*cursor.hostPath);
@@ -239,8 +241,9 @@ Step enterNextDirectory(Entering wait) {
     while (!s.frames.empty()) {
         PlanFrame &frame = s.frames.back();
         if (!descendsFrom(frame.walk) || frame.walk.next >= frame.walk.subdirectories.size()) {
-            // Listings read below a finished directory will not be wanted.
-            if (frame.hostPath)
+            // Listings read below a finished directory will not be wanted (nothing was
+            // asked below one without subdirectories).
+            if (frame.hostPath && !frame.walk.subdirectories.empty())
                 s.workers->dropListingsBelow(*frame.hostPath);
             s.frames.pop_back();
             continue;
@@ -273,12 +276,14 @@ Step enterNextDirectory(Entering wait) {
             return Step::Blocked;
         }
         if (asked) {
-            if (wait == Entering::Never && !s.workers->listingReady(*asked))
+            auto taken = s.workers->takeListing(
+                *asked, wait == Entering::Never ? ContentWorkers::ListingWait::OnlyIfRead
+                                                : ContentWorkers::ListingWait::UntilRead);
+            if (taken.outcome == ContentWorkers::ListingTake::NotRead)
                 return Step::Blocked;
-            auto answer = s.workers->takeListing(*asked);
-            if (answer && *answer) {
-                mount = (*answer)->mount;
-                (void)platform::installListing(std::move(**answer));
+            if (taken.answer && *taken.answer) {
+                mount = (*taken.answer)->mount;
+                (void)platform::installListing(std::move(**taken.answer));
             }
         }
         ++frame.walk.next;
@@ -288,7 +293,7 @@ Step enterNextDirectory(Entering wait) {
         entered.hostPath = host;
         entered.mount = mount;
         if (entered.walk.below == Subdirectories::Included) {
-            SubdirectoryList below = readSubdirectoriesWithHostPaths(childPath(child, ""));
+            SubdirectoryList below = readSubdirectoriesWithHostPaths(*host);
             entered.walk.subdirectories = std::move(below.names);
             entered.subdirectoryHostPaths = std::move(below.hostPaths);
         }

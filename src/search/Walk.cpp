@@ -504,16 +504,20 @@ namespace {
 
 enum class HostPaths { Left, Wanted };
 
+// The directory is named by its DOS prefix, or (hostDirectory) by its host path.
 SubdirectoryList listSubdirectories(std::string_view prefix,
+                                    std::optional<std::string> hostDirectory,
                                     const std::optional<std::string> &component,
                                     HostPaths hostPaths) {
     // (name, host path), the host path empty when it is not wanted.
     std::vector<std::pair<std::string, std::string>> found;
     platform::DirectorySearch search;
     // Files are only passed over here: their details are never asked for.
+    constexpr auto mask = platform::SearchMask::Directories;
+    constexpr auto detail = platform::EntryDetail::NameAndKind;
     for (platform::Status s =
-             search.findFirst(std::string(prefix) + "*.*", platform::SearchMask::Directories,
-                              platform::EntryDetail::NameAndKind);
+             hostDirectory ? search.findFirstIn(std::move(*hostDirectory), "*.*", mask, detail)
+                           : search.findFirst(std::string(prefix) + "*.*", mask, detail);
          s; s = search.findNext()) {
         const std::string_view name = nameOf(search.entry());
         if (!isWalkedSubdirectory(search.entry().attribute, name))
@@ -545,11 +549,11 @@ SubdirectoryList listSubdirectories(std::string_view prefix,
 
 std::vector<std::string> readSubdirectories(std::string_view prefix,
                                             const std::optional<std::string> &component) {
-    return listSubdirectories(prefix, component, HostPaths::Left).names;
+    return listSubdirectories(prefix, std::nullopt, component, HostPaths::Left).names;
 }
 
-SubdirectoryList readSubdirectoriesWithHostPaths(std::string_view prefix) {
-    return listSubdirectories(prefix, std::nullopt, HostPaths::Wanted);
+SubdirectoryList readSubdirectoriesWithHostPaths(std::string hostDirectory) {
+    return listSubdirectories({}, std::move(hostDirectory), std::nullopt, HostPaths::Wanted);
 }
 
 // How much of each entry the selection tests need before a file is selected: with only

@@ -55,13 +55,14 @@ bool isEnterable(std::string_view path);
 std::vector<std::string> readSubdirectories(std::string_view prefix,
                                             const std::optional<std::string> &component);
 
-// The same, with the host path of each (hostPaths[i] is names[i]'s), for the read-ahead,
-// which then need not look each one up again to ask for its listing.
+// The same for a directory named by its host path, with the host path of each
+// (hostPaths[i] is names[i]'s): for the read-ahead, which then need not look each one up
+// again to ask for its listing.
 struct SubdirectoryList {
     std::vector<std::string> names;
     std::vector<std::string> hostPaths;
 };
-SubdirectoryList readSubdirectoriesWithHostPaths(std::string_view prefix);
+SubdirectoryList readSubdirectoriesWithHostPaths(std::string hostDirectory);
 
 // The excluded-extension, date and size tests of isSelected, which come before the
 // content search, and the entry detail they need.
