@@ -13,6 +13,38 @@
 
 namespace search {
 
+// The directory of the files a worker reads, kept open while its files come in a row
+// (the walk's files come directory by directory): each file is then opened by its name
+// in it, not looked up again from the root. Let go when the jobs are dropped.
+class DirectoryAt {
+public:
+    DirectoryAt() = default;
+    ~DirectoryAt() { let(); }
+    DirectoryAt(const DirectoryAt &) = delete;
+    DirectoryAt &operator=(const DirectoryAt &) = delete;
+
+    // A descriptor of the directory, or -1 (the file is then opened by its full path).
+    int descriptorFor(std::string_view directory, std::uint64_t generation) {
+        if (fd_ >= 0 && generation == generation_ && directory == path_)
+            return fd_;
+        let();
+        path_.assign(directory);
+        generation_ = generation;
+        fd_ = open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return fd_;
+    }
+
+private:
+    void let() {
+        if (fd_ >= 0)
+            (void)close(fd_);
+        fd_ = -1;
+    }
+    std::string path_;
+    std::uint64_t generation_ = 0;
+    int fd_ = -1;
+};
+
 namespace {
 
 constexpr std::size_t WakeBatch = 4;
@@ -86,15 +118,34 @@ private:
     int fd_;
 };
 
+// Where a job's file is: its directory's descriptor (or -1) and the name to open in it
+// (the full path when there is no descriptor).
+struct FilePlace {
+    int dirFd = AT_FDCWD;
+    const char *name = nullptr;
+};
+
+FilePlace placeOf(const ContentJob &job, DirectoryAt &directory, std::uint64_t generation) {
+    const std::string &path = job.hostPath;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= path.size())
+        return FilePlace{AT_FDCWD, path.c_str()};
+    const int fd = directory.descriptorFor(std::string_view(path).substr(0, slash == 0 ? 1 : slash),
+                                           generation);
+    if (fd < 0)
+        return FilePlace{AT_FDCWD, path.c_str()};
+    return FilePlace{fd, path.c_str() + slash + 1};
+}
+
 // Opens the file for reading as the file services do: O_NONBLOCK keeps a FIFO that
 // slipped in from blocking, the fstat then refuses anything but a regular file.
-int openRegularFile(const ContentJob &job) {
+int openRegularFile(const ContentJob &job, const FilePlace &place) {
     if (job.check == EntryCheck::StatFirst) {
         struct stat info {};
-        if (stat(job.hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        if (fstatat(place.dirFd, place.name, &info, 0) != 0 || !S_ISREG(info.st_mode))
             return -1;
     }
-    const int fd = open(job.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openat(place.dirFd, place.name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -143,23 +194,25 @@ FileOutcome searchOpenFile(int fd, const PreparedPattern &pattern, std::span<std
 }
 
 // One pattern over the file: each search opens the file afresh, as searchFile does.
-FileOutcome searchHostFile(const ContentJob &job, const PreparedPattern &pattern,
-                           std::span<std::uint8_t> buffer,
+FileOutcome searchHostFile(const ContentJob &job, const FilePlace &place,
+                           const PreparedPattern &pattern, std::span<std::uint8_t> buffer,
                            const std::atomic<std::uint64_t> &generation, std::uint64_t mine) {
     if (!pattern.canMatch)
         return FileOutcome::NoHit;
-    const OpenFile file(openRegularFile(job));
+    const OpenFile file(openRegularFile(job, place));
     if (file.fd() < 0)
         return FileOutcome::NoHit;
     return searchOpenFile(file.fd(), pattern, buffer, generation, mine);
 }
 
-std::optional<ContentVerdict> judgeFile(const ContentJob &job, std::span<std::uint8_t> buffer,
+std::optional<ContentVerdict> judgeFile(const ContentJob &job, DirectoryAt &directory,
+                                        std::span<std::uint8_t> buffer,
                                         const std::atomic<std::uint64_t> &generation,
                                         std::uint64_t mine) {
     const ContentQuestion &question = *job.question;
     ContentVerdict verdict;
-    const FileOutcome first = searchHostFile(job, question.first, buffer, generation, mine);
+    const FilePlace place = placeOf(job, directory, mine);
+    const FileOutcome first = searchHostFile(job, place, question.first, buffer, generation, mine);
     if (first == FileOutcome::Abandoned)
         return std::nullopt;
     verdict.first = first == FileOutcome::Hit ? Found::Yes : Found::No;
@@ -168,7 +221,8 @@ std::optional<ContentVerdict> judgeFile(const ContentJob &job, std::span<std::ui
         (question.rule == SecondString::WhenFirstMissing && verdict.first == Found::No);
     if (!searchSecond)
         return verdict;
-    const FileOutcome second = searchHostFile(job, question.second, buffer, generation, mine);
+    const FileOutcome second =
+        searchHostFile(job, place, question.second, buffer, generation, mine);
     if (second == FileOutcome::Abandoned)
         return std::nullopt;
     verdict.secondSearched = true;
@@ -633,7 +687,8 @@ std::optional<Ticket> ContentWorkers::claimFile() {
     return std::nullopt;
 }
 
-void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
+void ContentWorkers::runFile(Ticket ticket, DirectoryAt &directory,
+                             std::span<std::uint8_t> buffer) {
     Slot &slot = slotFor(ticket);
     std::uint64_t expected = stateOf(ticket, Phase::Waiting);
     if (!slot.state.compare_exchange_strong(expected, stateOf(ticket, Phase::Taking),
@@ -645,7 +700,8 @@ void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
     // More jobs wait than the awake workers take: one more is woken.
     wakeForFiles();
     const std::uint64_t mine = generation_.load();
-    const std::optional<ContentVerdict> verdict = judgeFile(job, buffer, generation_, mine);
+    const std::optional<ContentVerdict> verdict =
+        judgeFile(job, directory, buffer, generation_, mine);
     job = ContentJob{};
     if (!verdict || generation_.load() != mine)
         return;
@@ -665,11 +721,12 @@ void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
 void ContentWorkers::work() {
     auto buffer = std::make_unique<std::uint8_t[]>(SearchBufferSize);
     const std::span<std::uint8_t> bytes(buffer.get(), SearchBufferSize);
+    DirectoryAt directory;
     while (true) {
         // Files without the lock, unless a listing is wanted first.
         if (!listingWork_.load(std::memory_order_relaxed)) {
             if (const auto ticket = claimFile()) {
-                runFile(*ticket, bytes);
+                runFile(*ticket, directory, bytes);
                 continue;
             }
         }

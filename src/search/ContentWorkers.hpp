@@ -70,6 +70,8 @@ struct ContentVerdict {
 
 using Ticket = std::uint64_t;
 
+class DirectoryAt; // a worker's open directory
+
 // The workers' lock: it is held for a few steps at a time, by the walk's thread and by
 // every worker, so a thread that finds it held watches it for a moment before it sleeps
 // (a sleep and a wake-up cost far more than the wait).
@@ -164,7 +166,7 @@ private:
 
     void work();
     std::optional<Ticket> claimFile();
-    void runFile(Ticket ticket, std::span<std::uint8_t> buffer);
+    void runFile(Ticket ticket, DirectoryAt &directory, std::span<std::uint8_t> buffer);
     Slot &slotFor(Ticket ticket) { return ring_[static_cast<std::size_t>(ticket % RingSize)]; }
     void reclaim(Slot &slot);
     void abandonWaiting(Ticket from, Ticket upTo);
