@@ -343,6 +343,21 @@ DirectorySearch::HostEntry DirectorySearch::hostEntry() const {
                      s.snapshot->entry(s.current).kind};
 }
 
+const std::string &DirectorySearch::hostDirectory() const {
+    assert(state_);
+    return state_->hostDirectory;
+}
+
+std::string_view DirectorySearch::hostName() const {
+    assert(state_);
+    return state_->snapshot->hostName(state_->current);
+}
+
+EntryKind DirectorySearch::hostKind() const {
+    assert(state_);
+    return state_->snapshot->entry(state_->current).kind;
+}
+
 bool DirectorySearch::detailsPending() const {
     return state_ && state_->pending;
 }

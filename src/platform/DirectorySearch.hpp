@@ -70,6 +70,11 @@ public:
         EntryKind kind;
     };
     HostEntry hostEntry() const;
+    // The same in its parts, without a path made: the directory's host path and the
+    // entry's host name. Valid until the next findFirst / findNext.
+    const std::string &hostDirectory() const;
+    std::string_view hostName() const;
+    EntryKind hostKind() const;
 
 private:
     Status searchDirectory(std::string_view name, std::uint8_t mask, EntryDetail detail);

@@ -1,6 +1,7 @@
 // The worker threads of the content search; see ContentWorkers.hpp.
 #include "search/ContentWorkers.hpp"
 
+#include "platform/PathResolution.hpp"
 #include "search/ContentSearch.hpp"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace search {
@@ -118,23 +120,24 @@ private:
     int fd_;
 };
 
-// Where a job's file is: its directory's descriptor (or -1) and the name to open in it
-// (the full path when there is no descriptor).
+// Where a job's file is: its directory's descriptor and the name to open in it, or the
+// full path when the directory could not be held open.
 struct FilePlace {
     int dirFd = AT_FDCWD;
     const char *name = nullptr;
+    std::string fullPath;
 };
 
-FilePlace placeOf(const ContentJob &job, DirectoryAt &directory, std::uint64_t generation) {
-    const std::string &path = job.hostPath;
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash + 1 >= path.size())
-        return FilePlace{AT_FDCWD, path.c_str()};
-    const int fd = directory.descriptorFor(std::string_view(path).substr(0, slash == 0 ? 1 : slash),
-                                           generation);
-    if (fd < 0)
-        return FilePlace{AT_FDCWD, path.c_str()};
-    return FilePlace{fd, path.c_str() + slash + 1};
+void placeOf(const ContentJob &job, DirectoryAt &directory, std::uint64_t generation,
+             FilePlace &place) {
+    place.dirFd = directory.descriptorFor(*job.hostDirectory, generation);
+    if (place.dirFd >= 0) {
+        place.name = job.hostName.c_str();
+        return;
+    }
+    place.dirFd = AT_FDCWD;
+    place.fullPath = platform::joinHostPath(*job.hostDirectory, job.hostName);
+    place.name = place.fullPath.c_str();
 }
 
 // Opens the file for reading as the file services do: O_NONBLOCK keeps a FIFO that
@@ -211,7 +214,8 @@ std::optional<ContentVerdict> judgeFile(const ContentJob &job, DirectoryAt &dire
                                         std::uint64_t mine) {
     const ContentQuestion &question = *job.question;
     ContentVerdict verdict;
-    const FilePlace place = placeOf(job, directory, mine);
+    FilePlace place;
+    placeOf(job, directory, mine, place);
     const FileOutcome first = searchHostFile(job, place, question.first, buffer, generation, mine);
     if (first == FileOutcome::Abandoned)
         return std::nullopt;
@@ -404,12 +408,17 @@ bool ContentWorkers::ReadOrder::operator()(const std::pair<std::string_view, Tic
             return 0;
         return (byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte) + 1;
     };
-    const std::size_t common = std::min(a.first.size(), b.first.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const int left = rank(a.first[i]);
-        const int right = rank(b.first[i]);
-        if (left != right)
-            return left < right;
+    // Paths share long beginnings: equal bytes are passed over in bulk.
+    auto left = a.first.begin();
+    auto right = b.first.begin();
+    while (true) {
+        std::tie(left, right) = std::mismatch(left, a.first.end(), right, b.first.end());
+        if (left == a.first.end() || right == b.first.end())
+            break;
+        if (rank(*left) != rank(*right))
+            return rank(*left) < rank(*right);
+        ++left;
+        ++right;
     }
     if (a.first.size() != b.first.size())
         return a.first.size() < b.first.size();

@@ -53,7 +53,10 @@ struct ContentQuestion {
 enum class EntryCheck { OpenAtOnce, StatFirst };
 
 struct ContentJob {
-    std::string hostPath;
+    // The file: its directory's host path (the files of one directory share it) and its
+    // host name there.
+    std::shared_ptr<const std::string> hostDirectory;
+    std::string hostName;
     // A name the directory does not report as a regular file is looked at before it is
     // opened, so that nothing but a regular file is ever opened.
     EntryCheck check = EntryCheck::OpenAtOnce;

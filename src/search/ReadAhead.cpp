@@ -33,20 +33,34 @@ constexpr std::uint64_t DirectoriesAhead = 32;
 constexpr std::size_t ListingsPerThread = 4;
 constexpr auto EscapeLook = std::chrono::milliseconds(5);
 
+// A file planned: its directory's DOS path (shared by the files planned in it) and its
+// 8.3 name, which the walk's DOS path for it is compared with, without a path made for
+// each file.
 struct PlannedFile {
-    std::string dosPath;
+    std::shared_ptr<const std::string> directory;
+    std::string name;
     std::optional<Ticket> ticket; // none: nothing to read, the verdict is known
+
+    // Whether dosPath is childPath(*directory, name).
+    bool is(std::string_view dosPath) const {
+        const std::string &parent = *directory;
+        const std::size_t separator = parent.ends_with('\\') ? 0 : 1;
+        return dosPath.size() == parent.size() + separator + name.size() &&
+               dosPath.starts_with(parent) && dosPath.ends_with(name) &&
+               (separator == 0 || dosPath[parent.size()] == '\\');
+    }
 };
 
 // Where the planner stands in the files of the directory it plans.
 struct FileCursor {
     bool active = false;
-    std::string path;
+    std::shared_ptr<const std::string> path;
     std::size_t pattern = 0;
     bool searching = false;
     platform::DirectorySearch search;
     std::optional<std::string> skipUntil; // files before the walk's own are left out
     std::optional<std::string> hostPath;  // of the directory, when the planner entered it
+    std::shared_ptr<const std::string> hostDirectory; // as the jobs of its files hold it
 };
 
 // A level of the planner's own walk: the walk's frame, its host path, and the
@@ -84,7 +98,7 @@ struct ReadAheadState {
     FileCursor cursor;
     std::deque<PlannedFile> planned;
     // The last verdict taken, for string #2 of the same file.
-    std::optional<std::string> takenPath;
+    std::optional<PlannedFile> takenFile;
     ContentVerdict taken;
 };
 
@@ -120,14 +134,17 @@ std::shared_ptr<const ContentQuestion> currentQuestion() {
 
 // The file is the cursor's entry: its host path is the one resolveForReading gives for
 // its DOS path, taken from the listing it was found in.
-void submit(std::string dosPath, const platform::DirectorySearch &found) {
+void submit(PlannedFile file, const platform::DirectorySearch &found) {
     auto &s = state();
-    PlannedFile file{std::move(dosPath), std::nullopt};
-    auto target = found.hostEntry();
+    // The files of one directory share its host path.
+    auto &shared = s.cursor.hostDirectory;
+    if (!shared || *shared != found.hostDirectory())
+        shared = std::make_shared<const std::string>(found.hostDirectory());
     ContentJob job;
-    job.hostPath = std::move(target.hostPath);
-    job.check = target.kind == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
-                                                            : EntryCheck::StatFirst;
+    job.hostDirectory = shared;
+    job.hostName = std::string(found.hostName());
+    job.check = found.hostKind() == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
+                                                                 : EntryCheck::StatFirst;
     job.question = s.question;
     file.ticket = s.workers->submit(std::move(job));
     s.planned.push_back(std::move(file));
@@ -139,7 +156,7 @@ void startCursor(const WalkFrame &frame, std::optional<std::string> skipUntil,
     cursor.hostPath = std::move(hostPath);
     cursor.search = platform::DirectorySearch();
     cursor.active = true;
-    cursor.path = frame.path;
+    cursor.path = std::make_shared<const std::string>(frame.path);
     cursor.pattern = 0;
     cursor.searching = false;
     cursor.skipUntil = std::move(skipUntil);
@@ -158,7 +175,7 @@ bool planNextFile() {
             status = cursor.hostPath
                          ? cursor.search.findFirstIn(*cursor.hostPath, spec,
                                                      platform::SearchMask::Files, detailForTests())
-                         : cursor.search.findFirst(childPath(cursor.path, spec),
+                         : cursor.search.findFirst(childPath(*cursor.path, spec),
                                                    platform::SearchMask::Files, detailForTests());
             cursor.searching = true;
             if (cursor.hostPath)
@@ -172,13 +189,13 @@ bool planNextFile() {
         const FoundFile &entry = cursor.search.entry();
         if (passesCheaperTests(entry) == Selection::NotSelected)
             continue;
-        std::string dosPath = childPath(cursor.path, nameOf(entry));
+        PlannedFile file{cursor.path, std::string(nameOf(entry)), std::nullopt};
         if (cursor.skipUntil) {
-            if (dosPath != *cursor.skipUntil)
+            if (!file.is(*cursor.skipUntil))
                 continue;
             cursor.skipUntil.reset();
         }
-        submit(std::move(dosPath), cursor.search);
+        submit(std::move(file), cursor.search);
         return true;
     }
     cursor.active = false;
@@ -417,13 +434,13 @@ void aheadAfterEntering() {
 
 AheadAnswer takeFirstVerdict(std::string_view dosPath) {
     auto &s = state();
-    s.takenPath.reset();
+    s.takenFile.reset();
     if (jobsInUse() <= 1)
         return AheadAnswer::NotAhead;
     if (!s.active)
         restart(dosPath);
     topUp(Refill::InBatches);
-    const auto isAsked = [&](const PlannedFile &f) { return f.dosPath == dosPath; };
+    const auto isAsked = [&](const PlannedFile &f) { return f.is(dosPath); };
     auto found = std::find_if(s.planned.begin(), s.planned.end(), isAsked);
     if (found == s.planned.end() && s.planned.size() < filesAhead()) {
         topUp(Refill::Always);
@@ -444,7 +461,7 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
     if (passed)
         s.workers->release(*passed);
     s.planned.erase(s.planned.begin(), found);
-    const PlannedFile file = std::move(s.planned.front());
+    PlannedFile file = std::move(s.planned.front());
     s.planned.pop_front();
     topUp(Refill::InBatches);
     ContentVerdict verdict;
@@ -457,16 +474,16 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
         verdict = *waited;
         s.workers->release(*file.ticket);
     }
-    s.takenPath = file.dosPath;
+    s.takenFile = std::move(file);
     s.taken = verdict;
     return verdict.first == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
 }
 
 AheadAnswer takeSecondVerdict(std::string_view dosPath) {
     auto &s = state();
-    if (!s.takenPath || *s.takenPath != dosPath)
+    if (!s.takenFile || !s.takenFile->is(dosPath))
         return AheadAnswer::NotAhead;
-    s.takenPath.reset();
+    s.takenFile.reset();
     if (!s.taken.secondSearched)
         return AheadAnswer::NotAhead;
     return s.taken.second == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
@@ -489,7 +506,7 @@ void dropReadAhead() {
     s.frames.clear();
     s.cursor.active = false;
     s.cursor.search = platform::DirectorySearch();
-    s.takenPath.reset();
+    s.takenFile.reset();
 }
 
 } // namespace search

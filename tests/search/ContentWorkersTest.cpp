@@ -33,7 +33,10 @@ protected:
         question->first = search::preparePattern(pattern("needle"));
         question->second = search::preparePattern(pattern("other"));
         question->rule = rule;
-        return search::ContentJob{path(name).string(), check, question};
+        const std::string file = path(name).string();
+        const std::size_t slash = file.rfind('/');
+        return search::ContentJob{std::make_shared<const std::string>(file.substr(0, slash)),
+                                  file.substr(slash + 1), check, question};
     }
     static search::ContentVerdict verdictOf(ContentWorkers &workers, search::Ticket ticket) {
         while (true) {
