@@ -538,6 +538,19 @@ std::optional<Ticket> ContentWorkers::findListing(const std::string &hostDirecto
     return found->second;
 }
 
+std::vector<std::optional<Ticket>>
+ContentWorkers::findListings(const std::vector<std::string> &hostDirectories) {
+    std::vector<std::optional<Ticket>> tickets;
+    tickets.reserve(hostDirectories.size());
+    const std::lock_guard lock(mutex_);
+    for (const std::string &hostDirectory : hostDirectories) {
+        const auto found = listingByPath_.find(hostDirectory);
+        tickets.push_back(found == listingByPath_.end() ? std::nullopt
+                                                        : std::optional<Ticket>(found->second));
+    }
+    return tickets;
+}
+
 ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingWait wait) {
     std::unique_lock lock(mutex_);
     const auto done = [&] {

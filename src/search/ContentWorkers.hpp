@@ -112,6 +112,9 @@ public:
     Ticket submitListing(platform::ListingRequest request);
     // The held listing of a directory, by its host path.
     std::optional<Ticket> findListing(const std::string &hostDirectory);
+    // The same for several directories, in one look.
+    std::vector<std::optional<Ticket>>
+    findListings(const std::vector<std::string> &hostDirectories);
     // Takes the listing's answer, waiting for it (UntilRead) or only when it is read
     // (OnlyIfRead: else NotRead, and the listing is read before anything else).
     enum class ListingWait { UntilRead, OnlyIfRead };

@@ -68,8 +68,10 @@ struct FileCursor {
 struct PlanFrame {
     WalkFrame walk;
     std::optional<std::string> hostPath;
-    // The host paths of walk.subdirectories, when the planner read them itself.
+    // The host paths of walk.subdirectories, when the planner read them itself, and the
+    // tickets of the listings asked for them by then (looked up at once).
     std::vector<std::string> subdirectoryHostPaths;
+    std::vector<std::optional<Ticket>> subdirectoryTickets;
     std::optional<platform::MountFacts> mount;
     // The next child's host path and listing ticket, found once while the planner waits
     // for that listing (it looks again at each file the walk takes).
@@ -275,8 +277,10 @@ Step enterNextDirectory(Entering wait) {
                 childHost = frame.subdirectoryHostPaths[frame.walk.next];
             else
                 childHost = hostPathOf(child);
-            frame.nextChild =
-                PlanFrame::NextChild{frame.walk.next, std::move(childHost), std::nullopt};
+            std::optional<Ticket> ticket;
+            if (frame.walk.next < frame.subdirectoryTickets.size())
+                ticket = frame.subdirectoryTickets[frame.walk.next];
+            frame.nextChild = PlanFrame::NextChild{frame.walk.next, std::move(childHost), ticket};
         }
         const std::optional<std::string> host = frame.nextChild->hostPath;
         if (!host) {
@@ -313,6 +317,9 @@ Step enterNextDirectory(Entering wait) {
             SubdirectoryList below = readSubdirectoriesWithHostPaths(*host);
             entered.walk.subdirectories = std::move(below.names);
             entered.subdirectoryHostPaths = std::move(below.hostPaths);
+            if (!entered.subdirectoryHostPaths.empty())
+                entered.subdirectoryTickets =
+                    s.workers->findListings(entered.subdirectoryHostPaths);
         }
         platform::keepAheadOfWalk(*host);
         ++s.directoriesPlanned;
@@ -340,7 +347,7 @@ void restart(std::optional<std::string_view> dosPath) {
     s.frames.clear();
     for (const WalkFrame &frame : walkTrail())
         s.frames.push_back(
-            PlanFrame{frame, hostPathOf(frame.path), {}, std::nullopt, std::nullopt});
+            PlanFrame{frame, hostPathOf(frame.path), {}, {}, std::nullopt, std::nullopt});
     s.directoriesPlanned = directoriesEntered();
     s.cursor.active = false;
     s.active = true;
