@@ -110,25 +110,26 @@ void printLines(const std::vector<std::string> &lines) {
             std::fprintf(stderr, "%s\n", console::cp437StringToUtf8(line).c_str());
         return;
     }
+    std::string text;
     for (const std::string &line : lines) {
-        writeOut(console::cp437StringToUtf8(line));
-        writeOut('\n');
+        console::appendCp437AsUtf8(text, line);
+        text.push_back('\n');
     }
+    writeOut(text);
 }
 
 void printPage(std::span<const std::uint8_t> page) {
-    // One line at a time into the output, not one glyph at a time.
-    std::string line;
-    forEachShownLine(page, [&](std::string_view text) {
-        line.clear();
-        if (!text.empty()) {
-            line.push_back(' ');
-            for (char c : text)
-                line += console::cp437ToUtf8(static_cast<std::uint8_t>(c));
+    // The whole page into the output at once, not one line or glyph at a time.
+    std::string text;
+    text.reserve(PageBytes * 2);
+    forEachShownLine(page, [&](std::string_view line) {
+        if (!line.empty()) {
+            text.push_back(' ');
+            console::appendCp437AsUtf8(text, line);
         }
-        line.push_back('\n');
-        writeOut(line);
+        text.push_back('\n');
     });
+    writeOut(text);
 }
 
 void printPagePaths() {

@@ -29,5 +29,7 @@ std::string utf8ToCp437(std::string_view utf8);
 
 // Encodes CP437 bytes as UTF-8 glyphs.
 std::string cp437StringToUtf8(std::string_view bytes);
+// The same, appended to `out`.
+void appendCp437AsUtf8(std::string &out, std::string_view bytes);
 
 } // namespace console

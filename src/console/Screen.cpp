@@ -29,9 +29,12 @@ struct ScreenState {
     Screen::MenuFieldPositionFn menuFieldPositions = nullptr;
 };
 
+// Initialized before anything runs, so that reaching it needs no first-use test: the
+// walk writes a progress character through it for every file it looks at.
+constinit ScreenState TheScreen;
+
 ScreenState &state() {
-    static ScreenState s;
-    return s;
+    return TheScreen;
 }
 
 std::size_t indexOf(Position p) {
@@ -104,22 +107,21 @@ void characterOutput(std::uint8_t c) {
     moveCursor(Position{state().cursor.row, Column{state().cursor.column.value + 1}});
 }
 
-// The message write of one character: store, then advance, or break the line from
-// the last column.
-void messageCharacter(std::uint8_t c) {
-    store(state().cursor, c, Screen::attribute);
-    if (state().cursor.column.value == ScreenColumns - 1) {
-        Screen::newLine();
-        return;
-    }
-    moveCursor(Position{state().cursor.row, Column{state().cursor.column.value + 1}});
-}
-
+// The message write: each character stored, then the cursor advanced, or the line
+// broken from the last column.
 void messagePass(std::string_view text) {
+    ScreenState &s = state();
     for (const char c : text) {
         if (c == '\0')
             break;
-        messageCharacter(static_cast<std::uint8_t>(c));
+        Position &at = s.cursor;
+        s.cells[indexOf(at)] = Cell{static_cast<std::uint8_t>(c), Screen::attribute};
+        s.changed = true;
+        if (at.column.value == ScreenColumns - 1) {
+            Screen::newLine();
+            continue;
+        }
+        ++at.column.value;
     }
     if (Screen::lineBreak)
         Screen::newLine();
