@@ -49,7 +49,7 @@ void CatalogPageStore::resetHistory(CatalogKind kind) {
     fillPosition_ = 0;
     fileLineCount_ = 0;
     dirLineCount_ = 0;
-    slots_[0].fill(Blank);
+    slots_[idx(0)].fill(Blank);
     clearLineBuffer(77);
     if (!console::Replaying) {
         runPageCount_ = 1;
@@ -69,23 +69,23 @@ void CatalogPageStore::clearLineBuffer(std::size_t count) {
 }
 
 std::string_view CatalogPageStore::lineBufferText() const {
-    std::size_t n = 0;
-    while (n < LineBufferBytes && lineBuffer_[n] != Nul)
-        ++n;
-    return {reinterpret_cast<const char *>(lineBuffer_.data()), n};
+    const auto end = std::find(lineBuffer_.begin(), lineBuffer_.end(), Nul);
+    return {reinterpret_cast<const char *>(lineBuffer_.data()),
+            static_cast<std::size_t>(end - lineBuffer_.begin())};
 }
 
 void CatalogPageStore::appendText(std::string_view text, CompletesLine completes) {
     CatalogPage &page = slots_[idx(currentSlot_)];
     // The last byte is kept for the CR (and a completing NUL before it).
     const std::size_t limit = PageBytes - 2;
-    for (char c : text) {
-        if (c == '\0')
-            break;
-        if (fillPosition_ >= limit)
-            break;
-        page[fillPosition_++] = static_cast<std::uint8_t>(c);
-    }
+    // The piece ends at its first NUL; what passes the limit is dropped.
+    const std::string_view piece = text.substr(0, text.find('\0'));
+    const std::size_t room = fillPosition_ < limit ? limit - fillPosition_ : 0;
+    const std::size_t count = std::min(piece.size(), room);
+    std::transform(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
+                   page.begin() + static_cast<std::ptrdiff_t>(fillPosition_),
+                   [](char c) { return static_cast<std::uint8_t>(c); });
+    fillPosition_ += count;
     // Offset 0 is never examined: a piece that leaves only blanks after it (or a
     // one-byte piece on an empty page) keeps one blank, so a header opening a page has
     // its directory in column 2.
@@ -178,8 +178,8 @@ void CatalogPageStore::makeRoomForFreeSpaceLine() {
 }
 
 void CatalogPageStore::shiftHistory() {
-    for (int k = 0; k + 1 < PageSlotCount; ++k)
-        slots_[idx(k)] = slots_[idx(k + 1)];
+    // Slot k takes the page of slot k + 1; the oldest page's place becomes the last slot.
+    ringStart_ = idx(1);
     slots_[idx(PageSlotCount - 1)].fill(Blank);
     currentSlot_ = PageSlotCount - 2;
     newestSlot_ = PageSlotCount - 2;

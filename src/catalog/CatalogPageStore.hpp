@@ -154,11 +154,16 @@ public:
     int dirLineCount() const { return dirLineCount_; }
 
 private:
-    static std::size_t idx(int k) { return static_cast<std::size_t>(k); }
+    // Where slot k is kept: the slots turn in a ring, so that dropping the oldest page
+    // moves no page text.
+    std::size_t idx(int k) const {
+        return (ringStart_ + static_cast<std::size_t>(k)) % static_cast<std::size_t>(PageSlotCount);
+    }
     void pageFullStep();
     std::optional<std::size_t> afterNuls(int count) const;
 
     std::array<CatalogPage, PageSlotCount> slots_{};
+    std::size_t ringStart_ = 0; // where slot 0 is kept
     CatalogLineBuffer lineBuffer_{};
     CatalogKind kind_ = CatalogKind::Files;
     int currentSlot_ = 0;
