@@ -85,7 +85,14 @@ void CatalogPageStore::appendText(std::string_view text, CompletesLine completes
     std::transform(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
                    page.begin() + static_cast<std::ptrdiff_t>(fillPosition_),
                    [](char c) { return static_cast<std::uint8_t>(c); });
-    fillPosition_ += count;
+    // A piece's trailing blanks are dropped at once when it has anything else: a file
+    // line is blank from its time on.
+    const std::size_t lastShown = piece.substr(0, count).find_last_not_of(' ');
+    if (lastShown != std::string_view::npos) {
+        fillPosition_ = std::max<std::size_t>(fillPosition_ + lastShown + 1, 2);
+    } else {
+        fillPosition_ += count;
+    }
     // Offset 0 is never examined: a piece that leaves only blanks after it (or a
     // one-byte piece on an empty page) keeps one blank, so a header opening a page has
     // its directory in column 2.

@@ -56,6 +56,9 @@ std::size_t hashOf(const std::array<char, 12> &name) {
     return static_cast<std::size_t>(mixed ^ (mixed >> 29));
 }
 
+// Most directories hold fewer files: their keys never move while they are collected.
+constexpr std::size_t FirstKeyCapacity = 64;
+
 std::uint64_t fieldOf(const SortKey &key, SortOption option) {
     switch (option) {
     case SortOption::None:
@@ -141,7 +144,7 @@ bool SortArray::holds(const std::array<char, 12> &name, std::size_t &freeSlot) c
 
 void SortArray::rebuildSlots() {
     // At least twice the keys with one more, so that the table stays at most half full.
-    std::size_t count = 16;
+    std::size_t count = 2 * FirstKeyCapacity;
     while (count < (keys_.size() + 1) * 2)
         count *= 2;
     std::vector<std::uint32_t> grown(count, 0);
@@ -156,6 +159,8 @@ void SortArray::rebuildSlots() {
 }
 
 bool SortArray::insert(const FoundFile &file) {
+    if (keys_.empty())
+        keys_.reserve(FirstKeyCapacity);
     if ((keys_.size() + 1) * 2 > slots_.size())
         rebuildSlots();
     SortKey key = makeSortKey(file);
@@ -195,8 +200,9 @@ const std::vector<SortKey> &SortArray::sortedKeys() {
     for (const OrderKey &k : order)
         sorted.push_back(std::move(keys_[k.index]));
     keys_ = std::move(sorted);
-    // The held names now sit at other places.
-    rebuildSlots();
+    // The held names now sit at other places: the table is made again by the next
+    // insert, if one comes.
+    slots_.clear();
     return keys_;
 }
 
