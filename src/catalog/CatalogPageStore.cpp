@@ -8,6 +8,7 @@
 #include "platform/Drives.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace catalog {
 
@@ -69,9 +70,9 @@ void CatalogPageStore::clearLineBuffer(std::size_t count) {
 }
 
 std::string_view CatalogPageStore::lineBufferText() const {
-    const auto end = std::find(lineBuffer_.begin(), lineBuffer_.end(), Nul);
-    return {reinterpret_cast<const char *>(lineBuffer_.data()),
-            static_cast<std::size_t>(end - lineBuffer_.begin())};
+    const std::string_view whole(reinterpret_cast<const char *>(lineBuffer_.data()),
+                                 lineBuffer_.size());
+    return whole.substr(0, whole.find('\0'));
 }
 
 void CatalogPageStore::appendText(std::string_view text, CompletesLine completes) {
@@ -82,9 +83,10 @@ void CatalogPageStore::appendText(std::string_view text, CompletesLine completes
     const std::string_view piece = text.substr(0, text.find('\0'));
     const std::size_t room = fillPosition_ < limit ? limit - fillPosition_ : 0;
     const std::size_t count = std::min(piece.size(), room);
-    std::transform(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
-                   page.begin() + static_cast<std::ptrdiff_t>(fillPosition_),
-                   [](char c) { return static_cast<std::uint8_t>(c); });
+    // One block copy: the piece's characters are the page's bytes.
+    const std::span<std::uint8_t> target =
+        std::span<std::uint8_t>(page).subspan(fillPosition_, count);
+    std::memcpy(target.data(), piece.data(), target.size());
     // A piece's trailing blanks are dropped at once when it has anything else: a file
     // line is blank from its time on.
     const std::size_t lastShown = piece.substr(0, count).find_last_not_of(' ');

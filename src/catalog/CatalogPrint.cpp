@@ -9,6 +9,8 @@
 #include "platform/Drives.hpp"
 #include "platform/PathResolution.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace catalog {
@@ -35,19 +37,16 @@ template <typename Show> void forEachShownLine(std::span<const std::uint8_t> pag
         if (mark == byteOf(LineMark::TotalsMark) && pos < page.size() && page[pos] != 0 &&
             page[pos] != EndOfPageByte)
             ++pos;
-        const std::size_t begin = pos;
-        bool pageEnds = false;
-        while (pos < page.size() && page[pos] != 0) {
-            if (page[pos] == EndOfPageByte) {
-                pageEnds = true;
-                break;
-            }
-            ++pos;
-        }
-        std::size_t end = pos;
-        while (end > begin && (page[end - 1] == ' ' || page[end - 1] == 0))
-            --end;
-        const std::string_view text = pageText.substr(begin, end - begin);
+        // The line runs to its NUL, or to the CR when that comes first.
+        const std::size_t begin = std::min(pos, page.size());
+        pos = std::min(pageText.find('\0', begin), page.size());
+        const std::size_t pageEnd =
+            pageText.substr(begin, pos - begin).find(static_cast<char>(EndOfPageByte));
+        const bool pageEnds = pageEnd != std::string_view::npos;
+        if (pageEnds)
+            pos = begin + pageEnd;
+        const std::string_view whole = pageText.substr(begin, pos - begin);
+        const std::string_view text = whole.substr(0, whole.find_last_not_of(' ') + 1);
         // A header mark left behind a full page is not a line of its own.
         if (pageEnds && text.empty())
             return;
@@ -119,17 +118,18 @@ void printLines(const std::vector<std::string> &lines) {
 }
 
 void printPage(std::span<const std::uint8_t> page) {
-    // The whole page into the output at once, not one line or glyph at a time.
-    std::string text;
-    text.reserve(PageBytes * 2);
+    // The whole page into the output at once, not one line or glyph at a time: a blank
+    // and a line break around each line, at most three UTF-8 bytes per character.
+    std::array<char, PageBytes * 3 + PageRowCount * 2> text;
+    std::size_t used = 0;
     forEachShownLine(page, [&](std::string_view line) {
         if (!line.empty()) {
-            text.push_back(' ');
-            console::appendCp437AsUtf8(text, line);
+            text[used++] = ' ';
+            used += console::writeCp437AsUtf8(line, std::span<char>(text).subspan(used));
         }
-        text.push_back('\n');
+        text[used++] = '\n';
     });
-    writeOut(text);
+    writeOut(std::string_view(text.data(), used));
 }
 
 void printPagePaths() {

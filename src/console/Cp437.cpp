@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstring>
 #include <span>
 #include <unordered_map>
 
@@ -324,6 +326,18 @@ constexpr bool isPlainAscii(std::uint8_t byte) {
     return byte >= 0x20 && byte < 0x7F;
 }
 
+// Whether all eight bytes are plain, tested at once: a byte of 0x80 or more shows its
+// top bit, 0x7F gets it by adding one, a byte below 0x20 by taking 0x20 away (carries
+// between bytes arise only where one of those is already there).
+bool allPlainAscii(std::string_view eight) {
+    assert(eight.size() == 8);
+    std::uint64_t word = 0;
+    std::memcpy(&word, eight.data(), sizeof word);
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t TopBits = 0x8080808080808080ULL;
+    return ((word | (word + Ones) | (word - 0x20 * Ones)) & TopBits) == 0;
+}
+
 const std::unordered_map<char32_t, std::uint8_t> &reverseGlyphs() {
     static const std::unordered_map<char32_t, std::uint8_t> table = [] {
         std::unordered_map<char32_t, std::uint8_t> t;
@@ -386,33 +400,37 @@ std::string utf8ToCp437(std::string_view utf8) {
     return out;
 }
 
-void appendCp437AsUtf8(std::string &out, std::string_view bytes) {
-    // Room for the longest form first; the plain ASCII runs that make up most catalog
-    // text go across in one copy each.
-    const std::size_t start = out.size();
-    out.resize(start + 3 * bytes.size());
-    const std::span<char> room = std::span<char>(out).subspan(start);
+std::size_t writeCp437AsUtf8(std::string_view bytes, std::span<char> out) {
+    assert(out.size() >= 3 * bytes.size());
+    // The plain ASCII runs that make up most catalog text go across in one copy each.
     std::size_t written = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
         std::size_t run = i;
+        while (run + 8 <= bytes.size() && allPlainAscii(bytes.substr(run, 8)))
+            run += 8;
         while (run < bytes.size() && isPlainAscii(static_cast<std::uint8_t>(bytes[run])))
             ++run;
         if (run > i) {
-            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(run),
-                      room.begin() + static_cast<std::ptrdiff_t>(written));
-            written += run - i;
+            const std::string_view plain = bytes.substr(i, run - i);
+            std::copy(plain.begin(), plain.end(), out.subspan(written, plain.size()).begin());
+            written += plain.size();
             i = run;
             continue;
         }
         const Utf8Glyph &glyph = Utf8Glyphs[static_cast<std::uint8_t>(bytes[i])];
-        std::copy_n(glyph.bytes.begin(), glyph.length,
-                    room.begin() + static_cast<std::ptrdiff_t>(written));
+        std::copy_n(glyph.bytes.begin(), glyph.length, out.subspan(written, glyph.length).begin());
         written += glyph.length;
         ++i;
     }
-    out.resize(start + written);
+    return written;
+}
+
+void appendCp437AsUtf8(std::string &out, std::string_view bytes) {
+    // Room for the longest form first, then cut to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bytes.size());
+    out.resize(start + writeCp437AsUtf8(bytes, std::span<char>(out).subspan(start)));
 }
 
 std::string cp437StringToUtf8(std::string_view bytes) {

@@ -25,12 +25,12 @@ constexpr TotalsColumns DirectoriesRunColumns{48, 71, 57};
 constexpr std::string_view Asterisks = "*********************"; // 21
 
 void putText(std::span<char> line, int column, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto at = static_cast<std::size_t>(column) + i;
-        if (at + 1 >= line.size())
-            return; // the last byte stays the terminator
-        line[at] = text[i];
-    }
+    // The last byte stays the terminator.
+    const auto at = static_cast<std::size_t>(column);
+    if (at + 1 >= line.size())
+        return;
+    const std::size_t count = std::min(text.size(), line.size() - 1 - at);
+    std::copy_n(text.begin(), count, line.subspan(at, count).begin());
 }
 
 // A count that does not fit its columns is shown as asterisks over them.
