@@ -255,11 +255,11 @@ void CatalogPageStore::startReplay() {
 
 std::optional<std::size_t> CatalogPageStore::afterNuls(int count) const {
     const CatalogPage &page = slots_[idx(currentSlot_)];
+    const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
     std::size_t pos = 0;
     for (int passed = 0; passed < count; ++passed) {
-        while (pos < PageBytes && page[pos] != Nul)
-            ++pos;
-        if (pos >= PageBytes)
+        pos = text.find('\0', pos);
+        if (pos == std::string_view::npos)
             return std::nullopt;
         ++pos;
     }
@@ -304,7 +304,13 @@ std::string CatalogPageStore::headerText(console::Row row) const {
     }
     if (!mark)
         return directory;
-    for (std::size_t pos = *mark + 1; pos < PageBytes; ++pos) {
+    return headerDirectoryAt(*mark);
+}
+
+std::string CatalogPageStore::headerDirectoryAt(std::size_t mark) const {
+    const CatalogPage &page = slots_[idx(currentSlot_)];
+    std::string directory;
+    for (std::size_t pos = mark + 1; pos < PageBytes; ++pos) {
         const std::uint8_t c = page[pos];
         if (c == Nul || c == ContinuationByte || c == EndOfPageByte)
             break;

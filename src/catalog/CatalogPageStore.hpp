@@ -134,6 +134,9 @@ public:
     // The directory whose header governs a row; "" when the page holds none (or a
     // text too long to be a directory, which is never cut short into another one).
     std::string headerText(console::Row row) const;
+    // A file catalog's header directory read from the header mark at `mark` on, as
+    // headerText reads it: for a caller that has found the governing mark itself.
+    std::string headerDirectoryAt(std::size_t mark) const;
 
     std::span<const std::uint8_t, PageBytes> currentPage() const {
         return slots_[idx(currentSlot_)];

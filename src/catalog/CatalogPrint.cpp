@@ -68,6 +68,24 @@ void printPath(std::string_view dosPath) {
     writeOut(Form == PrintForm::NulEndedPaths ? '\0' : '\n');
 }
 
+// A directory catalog's page: the directory of each directory line.
+void printDirectoryPagePaths() {
+    for (int row = 0; row < PageRowCount; ++row) {
+        const console::Row at{row};
+        const auto start = ThePageStore.lineStart(at);
+        if (!start)
+            return;
+        if (ThePageStore.currentPage()[*start] != byteOf(LineMark::HeaderMark))
+            continue;
+        std::string directory;
+        for (char c : ThePageStore.headerText(at))
+            if (c != ' ')
+                directory.push_back(c);
+        if (!directory.empty())
+            printPath(directory);
+    }
+}
+
 } // namespace
 
 void setPrintForm(PrintForm form) {
@@ -133,24 +151,45 @@ void printPage(std::span<const std::uint8_t> page) {
 }
 
 void printPagePaths() {
+    if (ThePageStore.kind() == CatalogKind::Directories) {
+        printDirectoryPagePaths();
+        return;
+    }
+    // One pass down the page: each row's line begins after the previous one's NUL, and
+    // the header that governs a row is the last header mark at or before the first
+    // byte of the following line (as headerText finds it, searching back from there).
+    const auto page = ThePageStore.currentPage();
+    const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
+    const char headerMark = charOf(LineMark::HeaderMark);
+    std::optional<std::size_t> mark;
+    std::size_t searched = 0; // marks are known for the bytes before this
+    std::size_t start = 0;
     for (int row = 0; row < PageRowCount; ++row) {
-        const console::Row at{row};
-        const auto start = ThePageStore.lineStart(at);
-        if (!start)
-            return;
-        if (ThePageStore.kind() == CatalogKind::Directories) {
-            if (ThePageStore.currentPage()[*start] != byteOf(LineMark::HeaderMark))
-                continue;
-            std::string directory;
-            for (char c : ThePageStore.headerText(at))
-                if (c != ' ')
-                    directory.push_back(c);
-            if (!directory.empty())
-                printPath(directory);
-            continue;
+        const std::size_t nul = text.find('\0', start);
+        const std::optional<std::size_t> next =
+            nul == std::string_view::npos ? std::nullopt : std::optional<std::size_t>(nul + 1);
+        if (start < page.size() && page[start] == byteOf(LineMark::FileMark)) {
+            const std::size_t last = std::min(next.value_or(0), page.size() - 1);
+            if (last + 1 >= searched) {
+                const std::size_t found =
+                    text.substr(searched, last + 1 - searched).rfind(headerMark);
+                if (found != std::string_view::npos)
+                    mark = searched + found;
+                searched = last + 1;
+            } else {
+                // Back before what was searched: a line with no NUL after it.
+                const std::size_t found = text.rfind(headerMark, last);
+                mark = found == std::string_view::npos ? std::nullopt
+                                                       : std::optional<std::size_t>(found);
+                searched = last + 1;
+            }
+            std::string directory = mark ? ThePageStore.headerDirectoryAt(*mark) : std::string();
+            if (const std::optional<CatalogFile> file = fileOfLine(start, std::move(directory)))
+                printPath(file->path);
         }
-        if (const std::optional<CatalogFile> file = fileOfRow(at))
-            printPath(file->path);
+        if (!next)
+            return;
+        start = *next;
     }
 }
 
