@@ -542,9 +542,14 @@ std::optional<CatalogFile> fileOfLine(std::size_t start, std::string directory) 
         return std::nullopt;
 
     std::string &path = file.path;
-    for (char c : file.directory)
-        if (c != ' ')
-            path.push_back(c);
+    path.reserve(file.directory.size() + 13);
+    if (file.directory.find(' ') == std::string::npos) {
+        path = file.directory;
+    } else {
+        for (char c : file.directory)
+            if (c != ' ')
+                path.push_back(c);
+    }
     if (path.empty() || path.back() != '\\')
         path.push_back('\\');
     path += name;

@@ -164,6 +164,8 @@ void printPagePaths() {
     std::optional<std::size_t> mark;
     std::size_t searched = 0; // marks are known for the bytes before this
     std::size_t start = 0;
+    std::string directory;
+    std::optional<std::size_t> directoryMark;
     for (int row = 0; row < PageRowCount; ++row) {
         const std::size_t nul = text.find('\0', start);
         const std::optional<std::size_t> next =
@@ -183,8 +185,12 @@ void printPagePaths() {
                                                        : std::optional<std::size_t>(found);
                 searched = last + 1;
             }
-            std::string directory = mark ? ThePageStore.headerDirectoryAt(*mark) : std::string();
-            if (const std::optional<CatalogFile> file = fileOfLine(start, std::move(directory)))
+            // The files of a block share their header: it is read once.
+            if (mark != directoryMark) {
+                directory = mark ? ThePageStore.headerDirectoryAt(*mark) : std::string();
+                directoryMark = mark;
+            }
+            if (const std::optional<CatalogFile> file = fileOfLine(start, directory))
                 printPath(file->path);
         }
         if (!next)
