@@ -111,17 +111,26 @@ void characterOutput(std::uint8_t c) {
 // broken from the last column.
 void messagePass(std::string_view text) {
     ScreenState &s = state();
-    for (const char c : text) {
-        if (c == '\0')
-            break;
+    std::string_view rest = text.substr(0, text.find('\0'));
+    // A row's worth at a time: the characters up to the last column, then the break.
+    while (!rest.empty()) {
         Position &at = s.cursor;
-        s.cells[indexOf(at)] = Cell{static_cast<std::uint8_t>(c), Screen::attribute};
+        const auto room = static_cast<std::size_t>(ScreenColumns - at.column.value);
+        const std::size_t count = std::min(rest.size(), room);
+        const std::uint8_t attr = Screen::attribute;
+        std::transform(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(count),
+                       std::span<Cell>(s.cells).subspan(indexOf(at), count).begin(),
+                       [attr](char c) {
+                           return Cell{static_cast<std::uint8_t>(c), attr};
+                       });
         s.changed = true;
-        if (at.column.value == ScreenColumns - 1) {
+        rest.remove_prefix(count);
+        if (count == room) {
+            at.column.value = ScreenColumns - 1;
             Screen::newLine();
             continue;
         }
-        ++at.column.value;
+        at.column.value += static_cast<int>(count);
     }
     if (Screen::lineBreak)
         Screen::newLine();
