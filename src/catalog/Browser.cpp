@@ -24,6 +24,7 @@
 #include "viewer/Viewer.hpp"
 
 #include <string>
+#include <utility>
 
 namespace catalog {
 
@@ -507,11 +508,18 @@ void movePointer(PointerStep step) {
 
 std::optional<CatalogFile> fileOfRow(Row row) {
     const auto start = ThePageStore.lineStart(row);
+    if (!start || *start >= PageBytes ||
+        ThePageStore.currentPage()[*start] != byteOf(LineMark::FileMark))
+        return std::nullopt;
+    return fileOfLine(*start, ThePageStore.headerText(row));
+}
+
+std::optional<CatalogFile> fileOfLine(std::size_t start, std::string directory) {
     const auto page = ThePageStore.currentPage();
-    if (!start || page[*start] != byteOf(LineMark::FileMark))
+    if (start >= page.size() || page[start] != byteOf(LineMark::FileMark))
         return std::nullopt;
     auto at = [&](std::size_t column) -> std::uint8_t {
-        const std::size_t pos = *start + column;
+        const std::size_t pos = start + column;
         return pos < page.size() ? page[pos] : std::uint8_t{' '};
     };
     std::string name;
@@ -529,14 +537,19 @@ std::optional<CatalogFile> fileOfRow(Row row) {
     CatalogFile file;
     file.name = name + "." + extension;
 
-    file.directory = ThePageStore.headerText(row);
+    file.directory = std::move(directory);
     if (file.directory.empty())
         return std::nullopt;
 
     std::string &path = file.path;
-    for (char c : file.directory)
-        if (c != ' ')
-            path.push_back(c);
+    path.reserve(file.directory.size() + 13);
+    if (file.directory.find(' ') == std::string::npos) {
+        path = file.directory;
+    } else {
+        for (char c : file.directory)
+            if (c != ' ')
+                path.push_back(c);
+    }
     if (path.empty() || path.back() != '\\')
         path.push_back('\\');
     path += name;

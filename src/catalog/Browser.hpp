@@ -48,6 +48,9 @@ struct CatalogFile {
     std::string path;
 };
 std::optional<CatalogFile> fileOfRow(console::Row row);
+// The same for the file line that begins at `start` of the current page, under the
+// header directory `directory` (as headerText gives it).
+std::optional<CatalogFile> fileOfLine(std::size_t start, std::string directory);
 // Fills CurrentFileName, PointerDirectory and CurrentFilePath from the file line on
 // pointerRow; false (and the action is dropped) when the line is not on the page.
 bool fileUnderPointer();

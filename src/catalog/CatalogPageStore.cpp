@@ -8,6 +8,7 @@
 #include "platform/Drives.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace catalog {
 
@@ -49,7 +50,7 @@ void CatalogPageStore::resetHistory(CatalogKind kind) {
     fillPosition_ = 0;
     fileLineCount_ = 0;
     dirLineCount_ = 0;
-    slots_[0].fill(Blank);
+    slots_[idx(0)].fill(Blank);
     clearLineBuffer(77);
     if (!console::Replaying) {
         runPageCount_ = 1;
@@ -69,22 +70,30 @@ void CatalogPageStore::clearLineBuffer(std::size_t count) {
 }
 
 std::string_view CatalogPageStore::lineBufferText() const {
-    std::size_t n = 0;
-    while (n < LineBufferBytes && lineBuffer_[n] != Nul)
-        ++n;
-    return {reinterpret_cast<const char *>(lineBuffer_.data()), n};
+    const std::string_view whole(reinterpret_cast<const char *>(lineBuffer_.data()),
+                                 lineBuffer_.size());
+    return whole.substr(0, whole.find('\0'));
 }
 
 void CatalogPageStore::appendText(std::string_view text, CompletesLine completes) {
     CatalogPage &page = slots_[idx(currentSlot_)];
     // The last byte is kept for the CR (and a completing NUL before it).
     const std::size_t limit = PageBytes - 2;
-    for (char c : text) {
-        if (c == '\0')
-            break;
-        if (fillPosition_ >= limit)
-            break;
-        page[fillPosition_++] = static_cast<std::uint8_t>(c);
+    // The piece ends at its first NUL; what passes the limit is dropped.
+    const std::string_view piece = text.substr(0, text.find('\0'));
+    const std::size_t room = fillPosition_ < limit ? limit - fillPosition_ : 0;
+    const std::size_t count = std::min(piece.size(), room);
+    // One block copy: the piece's characters are the page's bytes.
+    const std::span<std::uint8_t> target =
+        std::span<std::uint8_t>(page).subspan(fillPosition_, count);
+    std::memcpy(target.data(), piece.data(), target.size());
+    // A piece's trailing blanks are dropped at once when it has anything else: a file
+    // line is blank from its time on.
+    const std::size_t lastShown = piece.substr(0, count).find_last_not_of(' ');
+    if (lastShown != std::string_view::npos) {
+        fillPosition_ = std::max<std::size_t>(fillPosition_ + lastShown + 1, 2);
+    } else {
+        fillPosition_ += count;
     }
     // Offset 0 is never examined: a piece that leaves only blanks after it (or a
     // one-byte piece on an empty page) keeps one blank, so a header opening a page has
@@ -178,8 +187,8 @@ void CatalogPageStore::makeRoomForFreeSpaceLine() {
 }
 
 void CatalogPageStore::shiftHistory() {
-    for (int k = 0; k + 1 < PageSlotCount; ++k)
-        slots_[idx(k)] = slots_[idx(k + 1)];
+    // Slot k takes the page of slot k + 1; the oldest page's place becomes the last slot.
+    ringStart_ = idx(1);
     slots_[idx(PageSlotCount - 1)].fill(Blank);
     currentSlot_ = PageSlotCount - 2;
     newestSlot_ = PageSlotCount - 2;
@@ -246,11 +255,11 @@ void CatalogPageStore::startReplay() {
 
 std::optional<std::size_t> CatalogPageStore::afterNuls(int count) const {
     const CatalogPage &page = slots_[idx(currentSlot_)];
+    const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
     std::size_t pos = 0;
     for (int passed = 0; passed < count; ++passed) {
-        while (pos < PageBytes && page[pos] != Nul)
-            ++pos;
-        if (pos >= PageBytes)
+        pos = text.find('\0', pos);
+        if (pos == std::string_view::npos)
             return std::nullopt;
         ++pos;
     }
@@ -295,7 +304,13 @@ std::string CatalogPageStore::headerText(console::Row row) const {
     }
     if (!mark)
         return directory;
-    for (std::size_t pos = *mark + 1; pos < PageBytes; ++pos) {
+    return headerDirectoryAt(*mark);
+}
+
+std::string CatalogPageStore::headerDirectoryAt(std::size_t mark) const {
+    const CatalogPage &page = slots_[idx(currentSlot_)];
+    std::string directory;
+    for (std::size_t pos = mark + 1; pos < PageBytes; ++pos) {
         const std::uint8_t c = page[pos];
         if (c == Nul || c == ContinuationByte || c == EndOfPageByte)
             break;

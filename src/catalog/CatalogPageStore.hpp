@@ -134,6 +134,9 @@ public:
     // The directory whose header governs a row; "" when the page holds none (or a
     // text too long to be a directory, which is never cut short into another one).
     std::string headerText(console::Row row) const;
+    // A file catalog's header directory read from the header mark at `mark` on, as
+    // headerText reads it: for a caller that has found the governing mark itself.
+    std::string headerDirectoryAt(std::size_t mark) const;
 
     std::span<const std::uint8_t, PageBytes> currentPage() const {
         return slots_[idx(currentSlot_)];
@@ -154,11 +157,16 @@ public:
     int dirLineCount() const { return dirLineCount_; }
 
 private:
-    static std::size_t idx(int k) { return static_cast<std::size_t>(k); }
+    // Where slot k is kept: the slots turn in a ring, so that dropping the oldest page
+    // moves no page text.
+    std::size_t idx(int k) const {
+        return (ringStart_ + static_cast<std::size_t>(k)) % static_cast<std::size_t>(PageSlotCount);
+    }
     void pageFullStep();
     std::optional<std::size_t> afterNuls(int count) const;
 
     std::array<CatalogPage, PageSlotCount> slots_{};
+    std::size_t ringStart_ = 0; // where slot 0 is kept
     CatalogLineBuffer lineBuffer_{};
     CatalogKind kind_ = CatalogKind::Files;
     int currentSlot_ = 0;

@@ -9,6 +9,8 @@
 #include "platform/Drives.hpp"
 #include "platform/PathResolution.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace catalog {
@@ -35,19 +37,16 @@ template <typename Show> void forEachShownLine(std::span<const std::uint8_t> pag
         if (mark == byteOf(LineMark::TotalsMark) && pos < page.size() && page[pos] != 0 &&
             page[pos] != EndOfPageByte)
             ++pos;
-        const std::size_t begin = pos;
-        bool pageEnds = false;
-        while (pos < page.size() && page[pos] != 0) {
-            if (page[pos] == EndOfPageByte) {
-                pageEnds = true;
-                break;
-            }
-            ++pos;
-        }
-        std::size_t end = pos;
-        while (end > begin && (page[end - 1] == ' ' || page[end - 1] == 0))
-            --end;
-        const std::string_view text = pageText.substr(begin, end - begin);
+        // The line runs to its NUL, or to the CR when that comes first.
+        const std::size_t begin = std::min(pos, page.size());
+        pos = std::min(pageText.find('\0', begin), page.size());
+        const std::size_t pageEnd =
+            pageText.substr(begin, pos - begin).find(static_cast<char>(EndOfPageByte));
+        const bool pageEnds = pageEnd != std::string_view::npos;
+        if (pageEnds)
+            pos = begin + pageEnd;
+        const std::string_view whole = pageText.substr(begin, pos - begin);
+        const std::string_view text = whole.substr(0, whole.find_last_not_of(' ') + 1);
         // A header mark left behind a full page is not a line of its own.
         if (pageEnds && text.empty())
             return;
@@ -67,6 +66,24 @@ void printPath(std::string_view dosPath) {
         return;
     writeOut(host->hostPath);
     writeOut(Form == PrintForm::NulEndedPaths ? '\0' : '\n');
+}
+
+// A directory catalog's page: the directory of each directory line.
+void printDirectoryPagePaths() {
+    for (int row = 0; row < PageRowCount; ++row) {
+        const console::Row at{row};
+        const auto start = ThePageStore.lineStart(at);
+        if (!start)
+            return;
+        if (ThePageStore.currentPage()[*start] != byteOf(LineMark::HeaderMark))
+            continue;
+        std::string directory;
+        for (char c : ThePageStore.headerText(at))
+            if (c != ' ')
+                directory.push_back(c);
+        if (!directory.empty())
+            printPath(directory);
+    }
 }
 
 } // namespace
@@ -110,46 +127,75 @@ void printLines(const std::vector<std::string> &lines) {
             std::fprintf(stderr, "%s\n", console::cp437StringToUtf8(line).c_str());
         return;
     }
+    std::string text;
     for (const std::string &line : lines) {
-        writeOut(console::cp437StringToUtf8(line));
-        writeOut('\n');
+        console::appendCp437AsUtf8(text, line);
+        text.push_back('\n');
     }
+    writeOut(text);
 }
 
 void printPage(std::span<const std::uint8_t> page) {
-    // One line at a time into the output, not one glyph at a time.
-    std::string line;
-    forEachShownLine(page, [&](std::string_view text) {
-        line.clear();
-        if (!text.empty()) {
-            line.push_back(' ');
-            for (char c : text)
-                line += console::cp437ToUtf8(static_cast<std::uint8_t>(c));
+    // The whole page into the output at once, not one line or glyph at a time: a blank
+    // and a line break around each line, at most three UTF-8 bytes per character.
+    std::array<char, PageBytes * 3 + PageRowCount * 2> text;
+    std::size_t used = 0;
+    forEachShownLine(page, [&](std::string_view line) {
+        if (!line.empty()) {
+            text[used++] = ' ';
+            used += console::writeCp437AsUtf8(line, std::span<char>(text).subspan(used));
         }
-        line.push_back('\n');
-        writeOut(line);
+        text[used++] = '\n';
     });
+    writeOut(std::string_view(text.data(), used));
 }
 
 void printPagePaths() {
+    if (ThePageStore.kind() == CatalogKind::Directories) {
+        printDirectoryPagePaths();
+        return;
+    }
+    // One pass down the page: each row's line begins after the previous one's NUL, and
+    // the header that governs a row is the last header mark at or before the first
+    // byte of the following line (as headerText finds it, searching back from there).
+    const auto page = ThePageStore.currentPage();
+    const std::string_view text(reinterpret_cast<const char *>(page.data()), page.size());
+    const char headerMark = charOf(LineMark::HeaderMark);
+    std::optional<std::size_t> mark;
+    std::size_t searched = 0; // marks are known for the bytes before this
+    std::size_t start = 0;
+    std::string directory;
+    std::optional<std::size_t> directoryMark;
     for (int row = 0; row < PageRowCount; ++row) {
-        const console::Row at{row};
-        const auto start = ThePageStore.lineStart(at);
-        if (!start)
-            return;
-        if (ThePageStore.kind() == CatalogKind::Directories) {
-            if (ThePageStore.currentPage()[*start] != byteOf(LineMark::HeaderMark))
-                continue;
-            std::string directory;
-            for (char c : ThePageStore.headerText(at))
-                if (c != ' ')
-                    directory.push_back(c);
-            if (!directory.empty())
-                printPath(directory);
-            continue;
+        const std::size_t nul = text.find('\0', start);
+        const std::optional<std::size_t> next =
+            nul == std::string_view::npos ? std::nullopt : std::optional<std::size_t>(nul + 1);
+        if (start < page.size() && page[start] == byteOf(LineMark::FileMark)) {
+            const std::size_t last = std::min(next.value_or(0), page.size() - 1);
+            if (last + 1 >= searched) {
+                const std::size_t found =
+                    text.substr(searched, last + 1 - searched).rfind(headerMark);
+                if (found != std::string_view::npos)
+                    mark = searched + found;
+                searched = last + 1;
+            } else {
+                // Back before what was searched: a line with no NUL after it.
+                const std::size_t found = text.rfind(headerMark, last);
+                mark = found == std::string_view::npos ? std::nullopt
+                                                       : std::optional<std::size_t>(found);
+                searched = last + 1;
+            }
+            // The files of a block share their header: it is read once.
+            if (mark != directoryMark) {
+                directory = mark ? ThePageStore.headerDirectoryAt(*mark) : std::string();
+                directoryMark = mark;
+            }
+            if (const std::optional<CatalogFile> file = fileOfLine(start, directory))
+                printPath(file->path);
         }
-        if (const std::optional<CatalogFile> file = fileOfRow(at))
-            printPath(file->path);
+        if (!next)
+            return;
+        start = *next;
     }
 }
 

@@ -1,10 +1,13 @@
-// The CP437 glyph table and its reverse. The table is fixed; the UTF-8 forms and the
-// reverse map are built once from it on first use.
+// The CP437 glyph table and its reverse. The table is fixed; the UTF-8 forms are made
+// from it at compile time, the reverse map once on first use.
 #include "console/Cp437.hpp"
 
 #include "console/Utf8.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstring>
 #include <span>
 #include <unordered_map>
 
@@ -281,15 +284,58 @@ constexpr std::array<char32_t, 256> Glyphs = {
     U'\u00A0',
 };
 
-const std::array<std::string, 256> &utf8Glyphs() {
-    static const std::array<std::string, 256> table = [] {
-        std::array<std::string, 256> t;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            t[i] = encodeUtf8(Glyphs[i]);
-        }
-        return t;
-    }();
-    return table;
+// A glyph's UTF-8 form: CP437 glyphs all lie below U+10000, so three bytes hold any.
+struct Utf8Glyph {
+    std::array<char, 3> bytes{};
+    std::uint8_t length = 0;
+
+    constexpr std::string_view text() const { return {bytes.data(), length}; }
+};
+
+constexpr Utf8Glyph encodeGlyph(char32_t codePoint) {
+    Utf8Glyph glyph;
+    if (codePoint < 0x80) {
+        glyph.bytes[0] = static_cast<char>(codePoint);
+        glyph.length = 1;
+    } else if (codePoint < 0x800) {
+        glyph.bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        glyph.bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        glyph.length = 2;
+    } else {
+        glyph.bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        glyph.bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        glyph.bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        glyph.length = 3;
+    }
+    return glyph;
+}
+
+// Made at compile time: the catalog printer converts every character it writes, and a
+// table behind a first-use guard costs a test per character.
+constexpr std::array<Utf8Glyph, 256> Utf8Glyphs = [] {
+    std::array<Utf8Glyph, 256> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = encodeGlyph(Glyphs[i]);
+    return t;
+}();
+
+static_assert(std::all_of(Glyphs.begin(), Glyphs.end(), [](char32_t c) { return c < 0x10000; }));
+
+// Bytes that stand for themselves in UTF-8: the printable ASCII range.
+constexpr bool isPlainAscii(std::uint8_t byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+// Whether all eight bytes are plain, tested at once: a byte of 0x80 or more shows its
+// top bit, 0x7F gets it by adding one, a byte below 0x20 by taking 0x20 away (carries
+// between bytes arise only where one of those is already there).
+bool allPlainAscii(std::string_view eight) {
+    assert(eight.size() == 8);
+    std::uint64_t word = 0;
+    std::memcpy(&word, eight.data(), sizeof word);
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t TopBits = 0x8080808080808080ULL;
+    return ((word | (word + Ones) | (word - 0x20 * Ones)) & TopBits) == 0;
 }
 
 const std::unordered_map<char32_t, std::uint8_t> &reverseGlyphs() {
@@ -314,7 +360,7 @@ char32_t cp437ToUnicode(std::uint8_t byte) {
 }
 
 std::string_view cp437ToUtf8(std::uint8_t byte) {
-    return utf8Glyphs()[byte];
+    return Utf8Glyphs[byte].text();
 }
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
@@ -354,11 +400,42 @@ std::string utf8ToCp437(std::string_view utf8) {
     return out;
 }
 
+std::size_t writeCp437AsUtf8(std::string_view bytes, std::span<char> out) {
+    assert(out.size() >= 3 * bytes.size());
+    // The plain ASCII runs that make up most catalog text go across in one copy each.
+    std::size_t written = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t run = i;
+        while (run + 8 <= bytes.size() && allPlainAscii(bytes.substr(run, 8)))
+            run += 8;
+        while (run < bytes.size() && isPlainAscii(static_cast<std::uint8_t>(bytes[run])))
+            ++run;
+        if (run > i) {
+            const std::string_view plain = bytes.substr(i, run - i);
+            std::copy(plain.begin(), plain.end(), out.subspan(written, plain.size()).begin());
+            written += plain.size();
+            i = run;
+            continue;
+        }
+        const Utf8Glyph &glyph = Utf8Glyphs[static_cast<std::uint8_t>(bytes[i])];
+        std::copy_n(glyph.bytes.begin(), glyph.length, out.subspan(written, glyph.length).begin());
+        written += glyph.length;
+        ++i;
+    }
+    return written;
+}
+
+void appendCp437AsUtf8(std::string &out, std::string_view bytes) {
+    // Room for the longest form first, then cut to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bytes.size());
+    out.resize(start + writeCp437AsUtf8(bytes, std::span<char>(out).subspan(start)));
+}
+
 std::string cp437StringToUtf8(std::string_view bytes) {
     std::string out;
-    for (const char c : bytes) {
-        out += cp437ToUtf8(static_cast<std::uint8_t>(c));
-    }
+    appendCp437AsUtf8(out, bytes);
     return out;
 }
 

@@ -5,8 +5,10 @@
 // shows them; 0x00 is a blank and 0xFF a no-break space.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,5 +31,10 @@ std::string utf8ToCp437(std::string_view utf8);
 
 // Encodes CP437 bytes as UTF-8 glyphs.
 std::string cp437StringToUtf8(std::string_view bytes);
+// The same, appended to `out`.
+void appendCp437AsUtf8(std::string &out, std::string_view bytes);
+// The same, into `out`, which has room for three bytes per CP437 byte; answers how many
+// bytes were written.
+std::size_t writeCp437AsUtf8(std::string_view bytes, std::span<char> out);
 
 } // namespace console

@@ -29,9 +29,12 @@ struct ScreenState {
     Screen::MenuFieldPositionFn menuFieldPositions = nullptr;
 };
 
+// Initialized before anything runs, so that reaching it needs no first-use test: the
+// walk writes a progress character through it for every file it looks at.
+constinit ScreenState TheScreen;
+
 ScreenState &state() {
-    static ScreenState s;
-    return s;
+    return TheScreen;
 }
 
 std::size_t indexOf(Position p) {
@@ -104,22 +107,30 @@ void characterOutput(std::uint8_t c) {
     moveCursor(Position{state().cursor.row, Column{state().cursor.column.value + 1}});
 }
 
-// The message write of one character: store, then advance, or break the line from
-// the last column.
-void messageCharacter(std::uint8_t c) {
-    store(state().cursor, c, Screen::attribute);
-    if (state().cursor.column.value == ScreenColumns - 1) {
-        Screen::newLine();
-        return;
-    }
-    moveCursor(Position{state().cursor.row, Column{state().cursor.column.value + 1}});
-}
-
+// The message write: each character stored, then the cursor advanced, or the line
+// broken from the last column.
 void messagePass(std::string_view text) {
-    for (const char c : text) {
-        if (c == '\0')
-            break;
-        messageCharacter(static_cast<std::uint8_t>(c));
+    ScreenState &s = state();
+    std::string_view rest = text.substr(0, text.find('\0'));
+    // A row's worth at a time: the characters up to the last column, then the break.
+    while (!rest.empty()) {
+        Position &at = s.cursor;
+        const auto room = static_cast<std::size_t>(ScreenColumns - at.column.value);
+        const std::size_t count = std::min(rest.size(), room);
+        const std::uint8_t attr = Screen::attribute;
+        std::transform(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(count),
+                       std::span<Cell>(s.cells).subspan(indexOf(at), count).begin(),
+                       [attr](char c) {
+                           return Cell{static_cast<std::uint8_t>(c), attr};
+                       });
+        s.changed = true;
+        rest.remove_prefix(count);
+        if (count == room) {
+            at.column.value = ScreenColumns - 1;
+            Screen::newLine();
+            continue;
+        }
+        at.column.value += static_cast<int>(count);
     }
     if (Screen::lineBreak)
         Screen::newLine();

@@ -25,12 +25,12 @@ constexpr TotalsColumns DirectoriesRunColumns{48, 71, 57};
 constexpr std::string_view Asterisks = "*********************"; // 21
 
 void putText(std::span<char> line, int column, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto at = static_cast<std::size_t>(column) + i;
-        if (at + 1 >= line.size())
-            return; // the last byte stays the terminator
-        line[at] = text[i];
-    }
+    // The last byte stays the terminator.
+    const auto at = static_cast<std::size_t>(column);
+    if (at + 1 >= line.size())
+        return;
+    const std::size_t count = std::min(text.size(), line.size() - 1 - at);
+    std::copy_n(text.begin(), count, line.subspan(at, count).begin());
 }
 
 // A count that does not fit its columns is shown as asterisks over them.
@@ -83,6 +83,30 @@ void putHostName(std::span<char> line, int column, std::string_view hostName) {
 void putDigits2(std::span<char> out, std::size_t at, int value, char leadingZero) {
     out[at] = value >= 10 ? static_cast<char>('0' + value / 10) : leadingZero;
     out[at + 1] = static_cast<char>('0' + value % 10);
+}
+
+// The date and time columns of the last file line made on this thread. The files of a
+// directory mostly share their date and often their minute: they are formatted once.
+struct DateTimeText {
+    std::uint16_t packedDate = 0;
+    std::uint16_t packedTime = 0;
+    bool made = false;
+    std::array<char, 11> date{};
+    std::array<char, 6> time{};
+};
+
+const DateTimeText &dateTimeText(std::uint16_t packedDate, std::uint16_t packedTime) {
+    thread_local DateTimeText last;
+    if (!last.made || last.packedDate != packedDate) {
+        last.date = formatDate(packedDate);
+        last.packedDate = packedDate;
+    }
+    if (!last.made || last.packedTime != packedTime) {
+        last.time = formatTime(packedTime);
+        last.packedTime = packedTime;
+    }
+    last.made = true;
+    return last;
 }
 
 } // namespace
@@ -168,10 +192,9 @@ void formatFileLine(const FoundFile &file, LineBuffer &line) {
     if (dot != std::string_view::npos)
         putText(line, 12, name.substr(dot + 1, 3));
     putCount(line, file.size, 28, 16);
-    const auto date = formatDate(file.date);
-    putText(line, 31, {date.data(), date.size()});
-    const auto time = formatTime(file.time);
-    putText(line, 44, {time.data(), time.size()});
+    const DateTimeText &when = dateTimeText(file.date, file.time);
+    putText(line, 31, {when.date.data(), when.date.size()});
+    putText(line, 44, {when.time.data(), when.time.size()});
     int column = 52;
     const auto word = [&](std::uint8_t bit, std::string_view text) {
         if ((file.attribute & bit) == 0)

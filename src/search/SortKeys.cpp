@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <span>
 #include <utility>
 
 namespace search {
@@ -12,14 +14,62 @@ SortDirection CurrentSortDirection = SortDirection::Ascending;
 
 namespace {
 
-// Byte by byte by character code: names with bytes of 128 and above sort after ASCII.
+// Byte by byte by character code (memcmp compares bytes as unsigned): names with
+// bytes of 128 and above sort after ASCII.
 template <std::size_t N>
 int compareBytes(const std::array<char, N> &a, const std::array<char, N> &b) {
-    for (std::size_t i = 0; i < N; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
+    return std::memcmp(a.data(), b.data(), N);
+}
+
+// Bytes as one big-endian number, so that comparing numbers compares the bytes.
+template <std::size_t N> std::uint64_t bigEndian(std::span<const char, N> bytes) {
+    static_assert(N <= 8);
+    std::uint64_t value = 0;
+    for (const char c : bytes)
+        value = value << 8 | static_cast<unsigned char>(c);
+    return value;
+}
+
+// A key reduced to numbers for the sort: the field the option sorts by, then the name
+// in two parts; `index` is the key's place in the array.
+struct OrderKey {
+    std::uint64_t field = 0;
+    std::uint64_t nameHigh = 0;
+    std::uint32_t nameLow = 0;
+    std::uint32_t index = 0;
+};
+
+struct NameNumbers {
+    std::uint64_t high;
+    std::uint32_t low;
+};
+
+NameNumbers nameNumbers(const std::array<char, 12> &name) {
+    const std::span<const char, 12> bytes(name);
+    return {bigEndian(bytes.first<8>()), static_cast<std::uint32_t>(bigEndian(bytes.last<4>()))};
+}
+
+std::size_t hashOf(const std::array<char, 12> &name) {
+    const NameNumbers n = nameNumbers(name);
+    const std::uint64_t mixed =
+        (n.high * 0x9E3779B97F4A7C15ULL) ^ (std::uint64_t{n.low} * 0xC2B2AE3D27D4EB4FULL);
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+}
+
+// Most directories hold fewer files: their keys never move while they are collected.
+constexpr std::size_t FirstKeyCapacity = 64;
+
+std::uint64_t fieldOf(const SortKey &key, SortOption option) {
+    switch (option) {
+    case SortOption::None:
+    case SortOption::Name:
+        return 0;
+    case SortOption::Extension:
+        return bigEndian(std::span<const char, 3>(key.extension));
+    case SortOption::Date:
+        return key.date;
+    case SortOption::Size:
+        return key.size;
     }
     return 0;
 }
@@ -79,20 +129,80 @@ bool sortsBefore(const SortKey &a, const SortKey &b, SortOption option, SortDire
 SortArray::SortArray(SortOption option, SortDirection direction)
     : option_(option), direction_(direction) {}
 
+bool SortArray::holds(const std::array<char, 12> &name, std::size_t &freeSlot) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t held = slots_[at];
+        if (held == 0) {
+            freeSlot = at;
+            return false;
+        }
+        if (keys_[held - 1].name == name)
+            return true;
+    }
+}
+
+void SortArray::rebuildSlots() {
+    // At least twice the keys with one more, so that the table stays at most half full.
+    std::size_t count = 2 * FirstKeyCapacity;
+    while (count < (keys_.size() + 1) * 2)
+        count *= 2;
+    std::vector<std::uint32_t> grown(count, 0);
+    const std::size_t mask = grown.size() - 1;
+    for (std::uint32_t number = 1; number <= keys_.size(); ++number) {
+        std::size_t at = hashOf(keys_[number - 1].name) & mask;
+        while (grown[at] != 0)
+            at = (at + 1) & mask;
+        grown[at] = number;
+    }
+    slots_ = std::move(grown);
+}
+
 bool SortArray::insert(const FoundFile &file) {
+    if (keys_.empty())
+        keys_.reserve(FirstKeyCapacity);
+    if ((keys_.size() + 1) * 2 > slots_.size())
+        rebuildSlots();
     SortKey key = makeSortKey(file);
-    if (!names_.emplace(key.name.data(), key.name.size()).second)
+    std::size_t freeSlot = 0;
+    if (holds(key.name, freeSlot))
         return false;
     keys_.push_back(std::move(key));
+    slots_[freeSlot] = static_cast<std::uint32_t>(keys_.size());
     return true;
 }
 
 const std::vector<SortKey> &SortArray::sortedKeys() {
     // Names are unique and break every tie, so the order is total: sorting once gives
     // exactly the order of inserting each key in front of the first one it precedes.
-    std::sort(keys_.begin(), keys_.end(), [this](const SortKey &a, const SortKey &b) {
-        return sortsBefore(a, b, option_, direction_);
+    // The sort moves small number keys, as sortsBefore orders the keys themselves, and
+    // the keys are then put in that order once.
+    std::vector<OrderKey> order;
+    order.reserve(keys_.size());
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const NameNumbers name = nameNumbers(keys_[i].name);
+        order.push_back(OrderKey{fieldOf(keys_[i], option_), name.high, name.low,
+                                 static_cast<std::uint32_t>(i)});
+    }
+    const bool reverse = direction_ == SortDirection::Reverse;
+    // Sorting by name itself is reversed as a whole; any other field alone.
+    const bool byName = option_ == SortOption::None || option_ == SortOption::Name;
+    const bool nameReversed = reverse && byName;
+    std::sort(order.begin(), order.end(), [&](const OrderKey &a, const OrderKey &b) {
+        if (a.field != b.field)
+            return reverse ? a.field > b.field : a.field < b.field;
+        if (a.nameHigh != b.nameHigh)
+            return nameReversed ? a.nameHigh > b.nameHigh : a.nameHigh < b.nameHigh;
+        return nameReversed ? a.nameLow > b.nameLow : a.nameLow < b.nameLow;
     });
+    std::vector<SortKey> sorted;
+    sorted.reserve(keys_.size());
+    for (const OrderKey &k : order)
+        sorted.push_back(std::move(keys_[k.index]));
+    keys_ = std::move(sorted);
+    // The held names now sit at other places: the table is made again by the next
+    // insert, if one comes.
+    slots_.clear();
     return keys_;
 }
 

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace search {
@@ -51,10 +50,16 @@ public:
     bool empty() const { return keys_.empty(); }
 
 private:
+    // Whether a key of this name is held; otherwise where its index goes in slots_.
+    bool holds(const std::array<char, 12> &name, std::size_t &freeSlot) const;
+    void rebuildSlots();
+
     SortOption option_;
     SortDirection direction_;
     std::vector<SortKey> keys_;
-    std::unordered_set<std::string> names_;
+    // The names held, as an open-addressed table of key numbers plus one (0: free),
+    // never more than half full: no allocation per file.
+    std::vector<std::uint32_t> slots_;
 };
 
 } // namespace search

@@ -36,5 +36,22 @@ TEST(Cp437, Utf8TextConvertsBothWays) {
     EXPECT_EQ(cp437StringToUtf8("\x01Z\xFE"), "☺Z■");
 }
 
+// Text converts eight plain bytes at a time: every byte, at every place of a stretch
+// longer than two such blocks, must still come out as its own glyph.
+TEST(Cp437, TextGivesEachBytesGlyphWhereverItStands) {
+    for (int b = 0; b < 256; ++b) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::string text(19, 'a');
+            text[at] = static_cast<char>(b);
+            std::string expected;
+            for (const char c : text)
+                expected += cp437ToUtf8(static_cast<std::uint8_t>(c));
+            std::string appended = "x";
+            appendCp437AsUtf8(appended, text);
+            ASSERT_EQ(appended, "x" + expected) << "byte " << b << " at " << at;
+        }
+    }
+}
+
 } // namespace
 } // namespace console

@@ -19,6 +19,19 @@ TEST_F(ScreenWrites, MessageWrapsFromColumn79AndBreaksTheLine) {
     EXPECT_TRUE(Screen::lineBreak);
 }
 
+// A message is written a row at a time: one longer than two rows fills each and goes on
+// at column 0 of the next.
+TEST_F(ScreenWrites, MessageLongerThanTwoRowsFillsEachRow) {
+    Screen::setCursor(Row{5}, Column{0});
+    Screen::lineBreak = false;
+    const std::string text = std::string(80, 'a') + std::string(80, 'b') + "cdefg";
+    Screen::writeMessage(text);
+    EXPECT_EQ(rowText(5), std::string(80, 'a'));
+    EXPECT_EQ(rowText(6), std::string(80, 'b'));
+    EXPECT_EQ(rowText(7), padded("cdefg"));
+    EXPECT_EQ(Screen::cursor(), (Position{Row{7}, Column{5}}));
+}
+
 TEST_F(ScreenWrites, MessageOnTheLastRowScrollsTheScreen) {
     struct Case {
         const char *name;

@@ -86,6 +86,27 @@ INSTANTIATE_TEST_SUITE_P(
         FileLineCase{"hidden alone starts in column 52", 1, Day, Noon, platform::Attribute::Hidden,
                      52, 58, "Hidden "}));
 
+// Files of a directory mostly share a date: each line still shows its own date and
+// time when only one of them differs from the line before.
+TEST(FileLine, LinesInARowEachShowTheirOwnDateAndTime) {
+    struct Step {
+        platform::DosDate date;
+        platform::DosTime time;
+        const char *expected; // columns 31 to 49
+    };
+    const Step steps[] = {
+        {{1997, 1, 5}, {9, 5, 0}, "Jan  5 1997   9:05a"},
+        {{1997, 1, 5}, {9, 6, 0}, "Jan  5 1997   9:06a"},
+        {{1997, 1, 6}, {9, 6, 0}, "Jan  6 1997   9:06a"},
+        {{1997, 1, 5}, {9, 5, 0}, "Jan  5 1997   9:05a"},
+    };
+    for (const Step &step : steps) {
+        LineBuffer line{};
+        formatFileLine(makeFile("A.B", 1, step.date, step.time), line);
+        EXPECT_EQ(columns(line, 31, 49), step.expected);
+    }
+}
+
 TEST(FileLine, NameWithoutExtensionLeavesExtensionColumnsBlank) {
     LineBuffer line{};
     formatFileLine(makeFile("MAKEFILE", 10, Day, Noon), line);

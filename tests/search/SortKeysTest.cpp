@@ -114,6 +114,55 @@ TEST(SortArray, HoldsMoreFilesThanOne64KBlock) {
     EXPECT_EQ(keys.back().fileName(), "F0.DAT");
 }
 
+TEST(SortArray, NamesStayHeldOnceAsTheArrayGrowsAndAfterSorting) {
+    SortArray array(SortOption::Name, SortDirection::Ascending);
+    constexpr int Count = 300;
+    for (int i = 0; i < Count; ++i)
+        ASSERT_TRUE(array.insert(file("N" + std::to_string(i) + ".C")));
+    for (int i = 0; i < Count; ++i)
+        EXPECT_FALSE(array.insert(file("N" + std::to_string(i) + ".C"))) << i;
+    EXPECT_EQ(array.sortedKeys().size(), static_cast<std::size_t>(Count));
+    EXPECT_FALSE(array.insert(file("N7.C")));
+    EXPECT_TRUE(array.insert(file("N7.H")));
+}
+
+// The array sorts numbers made from the keys; every neighbour pair must still be in
+// the order that sortsBefore gives, under each option and direction. The names differ
+// in their first eight bytes, only after them, or only in a byte of 128 and above.
+TEST(SortArray, OrderAgreesWithSortsBefore) {
+    const std::vector<FoundFile> files = {
+        file("ABCDEFGH.TXT", Jan5, 10),
+        file("ABCDEFGH.TXU", Jan5, 10),
+        file("ABCDEFGH.T", Jan6, 10),
+        file("ABCDEFGH", Jan5, 7),
+        file("\x80"
+             "QC.TXT",
+             Jan6, 7),
+        file("\x81"
+             "QC.TXT",
+             Jan5, 5000000000ULL),
+        file("Z.C", Jan5, 10),
+        file("A.C", Jan6, 0),
+        file("MAKEFILE", Jan5, 0),
+        file("A.\xE9", Jan5, 10),
+    };
+    for (const SortOption option : {SortOption::None, SortOption::Name, SortOption::Extension,
+                                    SortOption::Date, SortOption::Size}) {
+        for (const SortDirection direction : {SortDirection::Ascending, SortDirection::Reverse}) {
+            SortArray array(option, direction);
+            for (const auto &f : files)
+                ASSERT_TRUE(array.insert(f));
+            const auto &keys = array.sortedKeys();
+            ASSERT_EQ(keys.size(), files.size());
+            for (std::size_t i = 1; i < keys.size(); ++i)
+                EXPECT_TRUE(sortsBefore(keys[i - 1], keys[i], option, direction))
+                    << "option " << int(option) << " reverse "
+                    << (direction == SortDirection::Reverse) << ": " << keys[i - 1].fileName()
+                    << " before " << keys[i].fileName();
+        }
+    }
+}
+
 TEST(SortArray, HighBytesSortAfterAscii) {
     EXPECT_EQ(order(SortOption::Name, SortDirection::Ascending, {file("\x80X.TXT"), file("Z.TXT")}),
               (std::vector<std::string>{"Z.TXT", "\x80X.TXT"}));
