@@ -18,14 +18,16 @@
 namespace search {
 namespace {
 
-// The most threads the default takes: on a tree of small directories both the name
-// walk and the content search gain up to three or four threads and lose beyond (the
-// thread that shows the screen then waits on the workers' lock and on listings more
-// than it gains); large directories gain up to eight. Then how far the planner runs
+// The most threads the default takes, by the kind of work (measured on a tree of small
+// directories): a name walk, where the workers only read listings, gains up to two or
+// three and loses beyond (the thread that shows the screen then waits on the workers'
+// lock more than it gains); a content search, where they also read every file, gains up
+// to about six. Then how far the planner runs
 // ahead: the files whose verdicts are not taken yet (a few per thread keep every thread
 // busy between two looks of the walk), handed over a few per thread at a time, and the
 // directories it has entered before the walk.
-constexpr unsigned DefaultJobsLimit = 4;
+constexpr unsigned WalkJobsLimit = 3;
+constexpr unsigned ContentJobsLimit = 6;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
 constexpr std::size_t FilesBatchPerThread = 4;
@@ -89,7 +91,8 @@ struct EnteredDirectory {
 };
 
 struct ReadAheadState {
-    unsigned jobs = 0;
+    unsigned asked = 0; // --jobs, 0 when the default is chosen
+    unsigned jobs = 0;  // of the pool running
     std::unique_ptr<ContentWorkers> workers;
     bool active = false;
     std::shared_ptr<const ContentQuestion> question;
@@ -111,7 +114,7 @@ ReadAheadState &state() {
 
 unsigned defaultJobs() {
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    return std::min(cores, DefaultJobsLimit);
+    return std::min(cores, menu::TheCriteria.contentSearch ? ContentJobsLimit : WalkJobsLimit);
 }
 
 std::size_t listingsAhead() {
@@ -336,8 +339,11 @@ Step enterNextDirectory(Entering wait) {
 // beginning of the directory it has just entered.
 void restart(std::optional<std::string_view> dosPath) {
     auto &s = state();
-    if (!s.workers)
+    if (!s.workers || s.jobs != jobsInUse()) {
+        s.workers.reset();
+        s.jobs = jobsInUse();
         s.workers = std::make_unique<ContentWorkers>(s.jobs);
+    }
     s.workers->dropListings();
     s.entered.clear();
     s.question = currentQuestion();
@@ -401,13 +407,11 @@ std::optional<ContentVerdict> waitForVerdict(Ticket ticket) {
 void setJobs(unsigned jobs) {
     dropReadAhead();
     state().workers.reset();
-    state().jobs = jobs == 0 ? defaultJobs() : jobs;
+    state().asked = jobs;
 }
 
 unsigned jobsInUse() {
-    if (state().jobs == 0)
-        state().jobs = defaultJobs();
-    return state().jobs;
+    return state().asked != 0 ? state().asked : defaultJobs();
 }
 
 void aheadOfDirectory() {
