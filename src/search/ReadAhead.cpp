@@ -113,7 +113,8 @@ ReadAheadState &state() {
 }
 
 unsigned defaultJobs() {
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    // Asked once: the count is read from the system's files each time it is asked.
+    static const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     return std::min(cores, menu::TheCriteria.contentSearch ? ContentJobsLimit : WalkJobsLimit);
 }
 
