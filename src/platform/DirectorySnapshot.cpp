@@ -81,10 +81,15 @@ struct LedgerEntry {
     ShortName name() const { return unpackShortName(packedName); }
 };
 
-// What a directory's new snapshot must honour: the names given before.
+bool keyBefore(const LedgerEntry &a, const LedgerEntry &b) {
+    return a.key < b.key;
+}
+
+// What a directory's new snapshot must honour: the names given before. The ledger is
+// sorted by its key when it is consulted: most ledgers are never consulted again.
 struct NameHistory {
     const DirectorySnapshot *previous = nullptr;
-    const std::vector<LedgerEntry> *ledger = nullptr;
+    std::vector<LedgerEntry> *ledger = nullptr;
     VanishedNames *vanished = nullptr;
 };
 
@@ -156,15 +161,17 @@ public:
 
 private:
     static void assignNames(DirectorySnapshot &s, const NameHistory &history);
-    static std::optional<std::uint32_t> lookup(const DirectorySnapshot &s, const ShortName &key);
-    static void insert(DirectorySnapshot &s, const ShortName &key, std::uint32_t value);
+    static std::optional<std::uint32_t> lookup(const DirectorySnapshot &s, const ShortName &key,
+                                               std::uint64_t hash);
+    static void insert(DirectorySnapshot &s, std::uint64_t hash, std::uint32_t value);
     static void reserve(DirectorySnapshot &s, const ShortName &name);
 };
 
+// `hash` is hashShortName(key), or as much of it as a SnapshotEntry keeps.
 std::optional<std::uint32_t> SnapshotBuilder::lookup(const DirectorySnapshot &s,
-                                                     const ShortName &key) {
+                                                     const ShortName &key, std::uint64_t hash) {
     const std::size_t mask = s.shortSlots_.size() - 1;
-    for (std::size_t slot = hashShortName(key) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t value = s.shortSlots_[slot];
         if (value == EmptySlot) {
             return std::nullopt;
@@ -177,9 +184,9 @@ std::optional<std::uint32_t> SnapshotBuilder::lookup(const DirectorySnapshot &s,
     }
 }
 
-void SnapshotBuilder::insert(DirectorySnapshot &s, const ShortName &key, std::uint32_t value) {
+void SnapshotBuilder::insert(DirectorySnapshot &s, std::uint64_t hash, std::uint32_t value) {
     const std::size_t mask = s.shortSlots_.size() - 1;
-    std::size_t slot = hashShortName(key) & mask;
+    std::size_t slot = hash & mask;
     while (s.shortSlots_[slot] != EmptySlot) {
         slot = (slot + 1) & mask;
     }
@@ -187,11 +194,12 @@ void SnapshotBuilder::insert(DirectorySnapshot &s, const ShortName &key, std::ui
 }
 
 void SnapshotBuilder::reserve(DirectorySnapshot &s, const ShortName &name) {
-    if (lookup(s, name)) {
+    const std::uint64_t hash = hashShortName(name);
+    if (lookup(s, name, hash)) {
         return;
     }
     s.reserved_.push_back(name);
-    insert(s, name, static_cast<std::uint32_t>(s.reserved_.size() - 1) | ReservedBit);
+    insert(s, hash, static_cast<std::uint32_t>(s.reserved_.size() - 1) | ReservedBit);
 }
 
 void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &history) {
@@ -202,10 +210,15 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
                                 (history.ledger ? history.ledger->size() : 0) + vanished.size();
     s.shortSlots_.assign(tableSizeFor(count + carried), EmptySlot);
     std::vector<bool> assigned(count, false);
-    const auto pin = [&](std::size_t i, const ShortName &name) {
-        s.entries_[i].name = name;
-        insert(s, name, static_cast<std::uint32_t>(i));
+    const auto give = [&](std::size_t i, const ShortName &name, std::uint64_t hash) {
+        SnapshotEntry &entry = s.entries_[i];
+        entry.name = name;
+        entry.nameHash = static_cast<std::uint32_t>(hash);
+        insert(s, hash, static_cast<std::uint32_t>(i));
         assigned[i] = true;
+    };
+    const auto pin = [&](std::size_t i, const ShortName &name) {
+        give(i, name, hashShortName(name));
     };
     const auto reclaim = [&](std::size_t i) {
         if (vanished.empty()) {
@@ -231,7 +244,8 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
                 retire(p++);
             }
             if (p < previous->size() && previous->hostName(p) == host) {
-                pin(i, previous->entry(p++).name);
+                const SnapshotEntry &old = previous->entry(p++);
+                give(i, old.name, old.nameHash);
             } else {
                 reclaim(i);
             }
@@ -240,6 +254,7 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
             retire(p++);
         }
     } else if (history.ledger != nullptr && !history.ledger->empty()) {
+        std::sort(history.ledger->begin(), history.ledger->end(), keyBefore);
         const std::vector<LedgerEntry> &ledger = *history.ledger;
         std::vector<bool> matched(ledger.size(), false);
         for (std::size_t i = 0; i < count; ++i) {
@@ -264,42 +279,42 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
         reserve(s, name);
     }
 
-    // Upper-case 8.3 host names are themselves; then the first twin in byte order.
-    for (std::size_t i = 0; i < count; ++i) {
-        if (assigned[i] || !isUpperShortName(s.hostName(i))) {
-            continue;
+    // Each entry not given a name yet still holds its first choice (the reading
+    // worked it out). Upper-case 8.3 host names are themselves; then the first twin in
+    // byte order. (An upper-case name that found its name taken finds it taken again.)
+    const auto takeFirstChoices = [&](NameForm form) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const SnapshotEntry &entry = s.entries_[i];
+            if (assigned[i] || entry.form != form) {
+                continue;
+            }
+            if (!lookup(s, entry.name, entry.nameHash)) {
+                give(i, entry.name, entry.nameHash);
+            }
         }
-        const ShortName name = ShortName::fromText(s.hostName(i));
-        if (!lookup(s, name)) {
-            s.entries_[i].name = name;
-            insert(s, name, static_cast<std::uint32_t>(i));
-            assigned[i] = true;
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (assigned[i]) {
-            continue;
-        }
-        const auto name = validShortName(s.hostName(i));
-        if (name && !lookup(s, *name)) {
-            s.entries_[i].name = *name;
-            insert(s, *name, static_cast<std::uint32_t>(i));
-            assigned[i] = true;
-        }
-    }
+    };
+    takeFirstChoices(NameForm::Itself);
+    takeFirstChoices(NameForm::UpperCased);
     for (std::size_t i = 0; i < count; ++i) {
         if (assigned[i]) {
             continue;
         }
+        const SnapshotEntry &entry = s.entries_[i];
         ShortName alias;
+        std::uint64_t hash = 0;
         for (std::uint32_t salt = 0;; ++salt) {
-            alias = aliasFor(s.hostName(i), salt);
-            if (!lookup(s, alias)) {
+            if (salt == 0 && entry.form == NameForm::Alias) {
+                alias = entry.name;
+                hash = entry.nameHash;
+            } else {
+                alias = aliasFor(s.hostName(i), salt);
+                hash = hashShortName(alias);
+            }
+            if (!lookup(s, alias, hash)) {
                 break;
             }
         }
-        s.entries_[i].name = alias;
-        insert(s, alias, static_cast<std::uint32_t>(i));
+        give(i, alias, hash);
     }
 }
 
@@ -357,17 +372,21 @@ void SnapshotBuilder::takeFacts(const DirectorySnapshot &s, const PreparedListin
     }
 }
 
+// In host-name order; sorted by key only when consulted (assignNames).
 std::vector<LedgerEntry> SnapshotBuilder::ledgerOf(const DirectorySnapshot &s) {
-    std::vector<LedgerEntry> ledger;
+    // Not an upper-case name holding itself.
+    const auto kept = [&s](std::size_t i) { return s.entries_[i].name.view() != s.hostName(i); };
+    std::size_t count = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const std::string_view host = s.hostName(i);
-        if (s.entries_[i].name.view() != host) { // not an upper-case name holding itself
-            ledger.push_back({hostKey(host), packShortName(s.entries_[i].name)});
+        count += kept(i) ? 1 : 0;
+    }
+    std::vector<LedgerEntry> ledger;
+    ledger.reserve(count);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (kept(i)) {
+            ledger.push_back({hostKey(s.hostName(i)), packShortName(s.entries_[i].name)});
         }
     }
-    std::sort(ledger.begin(), ledger.end(),
-              [](const LedgerEntry &a, const LedgerEntry &b) { return a.key < b.key; });
-    ledger.shrink_to_fit();
     return ledger;
 }
 

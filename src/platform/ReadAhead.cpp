@@ -82,6 +82,13 @@ Status readNames(int dirFd, PreparedListing &listing) {
             entry.nameOffset = static_cast<std::uint32_t>(listing.names.size());
             entry.nameLength = static_cast<std::uint32_t>(name.size());
             entry.kind = kindOf(static_cast<unsigned char>(rest[typeAt]));
+            // What the name shows as depends on its bytes alone: worked out here, on
+            // the reading thread, so that installing the listing only settles twins and
+            // the names given before.
+            const FirstChoice choice = firstChoiceOf(name);
+            entry.name = choice.name;
+            entry.form = choice.form;
+            entry.nameHash = static_cast<std::uint32_t>(choice.hash);
             listing.names.append(name);
             listing.names.push_back('\0');
             listing.entries.push_back(entry);
@@ -108,16 +115,8 @@ bool isRacy(const struct stat &info) {
     return age >= 0 && age < tick;
 }
 
-// The 8.3 form the entry most likely has: its own name, or its first alias.
-ShortName likelyShortName(std::string_view hostName) {
-    if (const auto name = validShortName(hostName)) {
-        return *name;
-    }
-    return aliasFor(hostName, 0);
-}
-
-bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry,
-                    std::string_view hostName) {
+// Matched against the entry's first choice of 8.3 name: the name it most likely has.
+bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry) {
     switch (entry.kind) {
     case EntryKind::Directory:
         if (request.allDirectories) {
@@ -136,9 +135,8 @@ bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry,
         }
         break;
     }
-    const ShortName likely = likelyShortName(hostName);
     return std::any_of(request.patterns.begin(), request.patterns.end(),
-                       [&](const WildcardPattern &p) { return matchesWildcard(p, likely); });
+                       [&](const WildcardPattern &p) { return matchesWildcard(p, entry.name); });
 }
 
 } // namespace
@@ -196,7 +194,7 @@ Result<PreparedListing> readListing(const ListingRequest &request) {
         for (std::size_t i = 0; i < listing.entries.size(); ++i) {
             const SnapshotEntry &entry = listing.entries[i];
             const char *name = &listing.names[entry.nameOffset];
-            if (!factsAreWanted(request, entry, std::string_view(name, entry.nameLength))) {
+            if (!factsAreWanted(request, entry)) {
                 continue;
             }
             PreparedFacts prepared;
