@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <list>
 #include <string_view>
@@ -59,14 +61,31 @@ std::size_t tableSizeFor(std::size_t count) {
 }
 
 // Host names are remembered by a 64-bit hash of their bytes once their directory's
-// snapshot is let go: enough to know a name again, at a fraction of its size.
-std::uint64_t hostKey(std::string_view hostName) {
-    std::uint64_t h = 0xCBF29CE484222325ULL;
-    for (char c : hostName) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001B3ULL;
+// snapshot is let go: enough to know a name again, at a fraction of its size. (The
+// cache knows directories by the same hash of their paths.) Eight bytes a step: every
+// name of a let-go directory is hashed, and a path on each lookup.
+std::uint64_t hostKey(std::string_view bytes) {
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = 0xCBF29CE484222325ULL ^ (bytes.size() * Multiplier);
+    const auto step = [&h](std::uint64_t word) {
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 29;
+    };
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.substr(at, sizeof word).data(), sizeof word);
+        step(word);
     }
-    return h ^ (h >> 32);
+    if (at < bytes.size()) {
+        std::uint64_t word = 0;
+        const std::string_view tail = bytes.substr(at);
+        std::memcpy(&word, tail.data(), tail.size());
+        step(word);
+    }
+    h ^= h >> 32;
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 29);
 }
 
 // The names of files that vanished: those names stay reserved, and a file that comes
@@ -114,9 +133,69 @@ struct CachedDirectory {
 // over a large tree does not hold every directory it visited.
 constexpr std::size_t KeptSnapshots = 64;
 
+// The directories the cache knows, by hostKey of their paths: open addressing over a
+// deque, so that a directory never moves (the recency list and the walk's last lookup
+// point to it) and a lookup costs one probe, not a walk through a bucket's nodes. A
+// directory once known is never dropped.
+class DirectoryTable {
+public:
+    CachedDirectory *find(std::uint64_t key) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Slot &at = slots_[slot];
+            if (at.index == EmptySlot) {
+                return nullptr;
+            }
+            if (at.key == key) {
+                return &directories_[at.index];
+            }
+        }
+    }
+    CachedDirectory &operator[](std::uint64_t key) {
+        if (CachedDirectory *known = find(key)) {
+            return *known;
+        }
+        if ((directories_.size() + 1) * 2 > slots_.size()) {
+            grow();
+        }
+        directories_.emplace_back();
+        place(key, static_cast<std::uint32_t>(directories_.size() - 1));
+        return directories_.back();
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t index = EmptySlot;
+    };
+    std::size_t slotOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & (slots_.size() - 1);
+    }
+    void place(std::uint64_t key, std::uint32_t index) {
+        std::size_t slot = slotOf(key);
+        while (slots_[slot].index != EmptySlot) {
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        slots_[slot] = Slot{key, index};
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        for (const Slot &at : old) {
+            if (at.index != EmptySlot) {
+                place(at.key, at.index);
+            }
+        }
+    }
+    std::deque<CachedDirectory> directories_;
+    std::vector<Slot> slots_;
+};
+
 struct SnapshotCache {
-    std::unordered_map<std::uint64_t, CachedDirectory> directories; // by hostKey of the path
-    std::list<CachedDirectory *> recent;                            // most recent first
+    DirectoryTable directories;
+    std::list<CachedDirectory *> recent; // most recent first
     std::size_t kept = 0;
     // The filesystem of the directory read last: a directory on the same device is not
     // asked about its mount again.
@@ -601,12 +680,12 @@ SnapshotPointer recentSnapshot(const std::string &hostDirectory, JustChanged jus
     static std::string lastPath;
     static CachedDirectory *last = nullptr;
     if (last == nullptr || lastPath != hostDirectory) {
-        const auto found = cache.directories.find(hostKey(hostDirectory));
-        if (found == cache.directories.end()) {
+        CachedDirectory *found = cache.directories.find(hostKey(hostDirectory));
+        if (found == nullptr) {
             return nullptr;
         }
         lastPath = hostDirectory;
-        last = &found->second;
+        last = found;
     }
     CachedDirectory &cached = *last;
     if (!cached.snapshot ||
@@ -642,12 +721,11 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory, Freshness f
         return DosError::PathNotFound;
     }
     SnapshotCache &cache = snapshotCache();
-    if (auto found = cache.directories.find(hostKey(hostDirectory));
-        found != cache.directories.end() && found->second.snapshot &&
-        SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
-        found->second.markChecked();
-        touch(cache, found->second);
-        return SnapshotPointer(found->second.snapshot);
+    if (CachedDirectory *found = cache.directories.find(hostKey(hostDirectory));
+        found != nullptr && found->snapshot && SnapshotBuilder::isFresh(*found->snapshot, info)) {
+        found->markChecked();
+        touch(cache, *found);
+        return SnapshotPointer(found->snapshot);
     }
     auto handle = openDirectoryHandle(hostDirectory);
     if (!handle) {
@@ -666,10 +744,9 @@ Status confirmDirectory(const std::string &hostDirectory) {
     if (!S_ISDIR(info.st_mode)) {
         return DosError::PathNotFound;
     }
-    if (auto found = cache.directories.find(hostKey(hostDirectory));
-        found != cache.directories.end() && found->second.snapshot &&
-        SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
-        found->second.markChecked();
+    if (CachedDirectory *found = cache.directories.find(hostKey(hostDirectory));
+        found != nullptr && found->snapshot && SnapshotBuilder::isFresh(*found->snapshot, info)) {
+        found->markChecked();
         return Status::success();
     }
     cache.confirmed =
@@ -679,9 +756,9 @@ Status confirmDirectory(const std::string &hostDirectory) {
 
 void keepAheadOfWalk(const std::string &hostDirectory) {
     SnapshotCache &cache = snapshotCache();
-    const auto found = cache.directories.find(hostKey(hostDirectory));
-    if (found != cache.directories.end() && found->second.snapshot) {
-        found->second.aheadOfWalk = true;
+    CachedDirectory *found = cache.directories.find(hostKey(hostDirectory));
+    if (found != nullptr && found->snapshot) {
+        found->aheadOfWalk = true;
     }
 }
 
@@ -734,10 +811,9 @@ void dropReadAhead() {
 
 void invalidateSnapshot(const std::string &hostDirectory) {
     forgetHostFacts();
-    auto &directories = snapshotCache().directories;
-    if (auto found = directories.find(hostKey(hostDirectory));
-        found != directories.end() && found->second.snapshot) {
-        SnapshotBuilder::markStale(*found->second.snapshot);
+    CachedDirectory *found = snapshotCache().directories.find(hostKey(hostDirectory));
+    if (found != nullptr && found->snapshot) {
+        SnapshotBuilder::markStale(*found->snapshot);
     }
 }
 
@@ -747,23 +823,22 @@ namespace platform {
 
 void releaseReservedName(const std::string &hostDirectory, std::string_view createdHostName) {
     const auto name = validShortName(createdHostName);
-    auto &directories = snapshotCache().directories;
-    auto found = directories.find(hostKey(hostDirectory));
-    if (!name || found == directories.end()) {
+    CachedDirectory *found = snapshotCache().directories.find(hostKey(hostDirectory));
+    if (!name || found == nullptr) {
         return;
     }
-    if (VanishedNames *vanished = found->second.vanished.get()) {
+    if (VanishedNames *vanished = found->vanished.get()) {
         for (auto it = vanished->begin(); it != vanished->end();) {
             it = it->second == *name ? vanished->erase(it) : std::next(it);
         }
     }
     // A let-go snapshot's ledger may still hold it for a file that is gone by now.
-    std::vector<LedgerEntry> &ledger = found->second.ledger;
+    std::vector<LedgerEntry> &ledger = found->ledger;
     ledger.erase(std::remove_if(ledger.begin(), ledger.end(),
                                 [&](const LedgerEntry &e) { return e.name() == *name; }),
                  ledger.end());
-    if (found->second.snapshot) {
-        SnapshotBuilder::markStale(*found->second.snapshot);
+    if (found->snapshot) {
+        SnapshotBuilder::markStale(*found->snapshot);
     }
 }
 
