@@ -270,27 +270,36 @@ WildcardPattern compileWildcard(std::string_view pattern) {
 }
 
 bool matchesWildcard(const WildcardPattern &pattern, const ShortName &name) {
-    // The name's 11 positions in one pass: the base up to the first dot, then what
+    // Position by position along the name: the base up to the first dot, then what
     // follows it, each cut to its part and padded with blanks.
-    std::array<char, NameLength + ExtensionLength> positions{};
-    positions.fill(' ');
+    const auto fits = [&pattern](std::size_t at, char c) {
+        const char p = pattern.positions[at];
+        return p == '?' || p == c;
+    };
     const std::string_view text = name.view();
     std::size_t i = 0;
     for (; i < text.size() && text[i] != '.'; ++i) {
-        if (i < NameLength) {
-            positions[i] = text[i];
+        if (i < NameLength && !fits(i, text[i])) {
+            return false;
         }
     }
-    for (std::size_t e = 0; e < ExtensionLength && i + 1 + e < text.size(); ++e) {
-        positions[NameLength + e] = text[i + 1 + e];
+    for (std::size_t at = i; at < NameLength; ++at) {
+        if (!fits(at, ' ')) {
+            return false;
+        }
     }
-    for (std::size_t at = 0; at < positions.size(); ++at) {
-        const char p = pattern.positions[at];
-        if (p != '?' && p != positions[at]) {
+    for (std::size_t e = 0; e < ExtensionLength; ++e) {
+        const std::size_t from = i + 1 + e;
+        if (!fits(NameLength + e, from < text.size() ? text[from] : ' ')) {
             return false;
         }
     }
     return true;
+}
+
+bool matchesEveryName(const WildcardPattern &pattern) {
+    return std::all_of(pattern.positions.begin(), pattern.positions.end(),
+                       [](char p) { return p == '?'; });
 }
 
 } // namespace platform

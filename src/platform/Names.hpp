@@ -82,5 +82,7 @@ struct WildcardPattern {
 // wildcards, so "PROJ*" also matches PROJ.TXT; a plain name matches itself only.
 WildcardPattern compileWildcard(std::string_view pattern);
 bool matchesWildcard(const WildcardPattern &pattern, const ShortName &name);
+// Whether the pattern matches every name ("*.*", "*", "????????.???").
+bool matchesEveryName(const WildcardPattern &pattern);
 
 } // namespace platform

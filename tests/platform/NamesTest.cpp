@@ -186,5 +186,15 @@ TEST(Wildcards, MatchThe83FormByTheDosRule) {
     }
 }
 
+TEST(Wildcards, OnlyPatternsOfWildcardsAloneMatchEveryName) {
+    for (const char *pattern : {"*.*", "*", "????????.???", "*.???", "????????"}) {
+        EXPECT_TRUE(matchesEveryName(compileWildcard(pattern))) << pattern;
+    }
+    // "?" does not reach past its part, a bare "*." wants no extension.
+    for (const char *pattern : {"*.", "?", "*.C", "A*.*", "???????", "*.??"}) {
+        EXPECT_FALSE(matchesEveryName(compileWildcard(pattern))) << pattern;
+    }
+}
+
 } // namespace
 } // namespace platform
