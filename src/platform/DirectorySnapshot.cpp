@@ -477,7 +477,8 @@ bool SnapshotBuilder::isFresh(const DirectorySnapshot &s, const struct stat &inf
 
 std::optional<std::size_t> DirectorySnapshot::findShortName(const ShortName &key) const {
     const std::size_t mask = shortSlots_.size() - 1;
-    for (std::size_t slot = hashShortName(key) & mask;; slot = (slot + 1) & mask) {
+    const std::uint64_t hash = hashShortName(key);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t value = shortSlots_[slot];
         if (value == EmptySlot) {
             return std::nullopt;
@@ -488,7 +489,8 @@ std::optional<std::size_t> DirectorySnapshot::findShortName(const ShortName &key
             }
             continue;
         }
-        if (entries_[value].name == key) {
+        const SnapshotEntry &entry = entries_[value];
+        if (entry.nameHash == static_cast<std::uint32_t>(hash) && entry.name == key) {
             return value;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace platform {
 
@@ -78,7 +79,16 @@ ShortName ShortName::fromText(std::string_view text) {
 }
 
 std::uint64_t hashShortName(const ShortName &name) {
-    return hashBytes(name.view(), 0);
+    // The name tables hash each name they hold and each key they are asked for: the
+    // (at most 12) bytes are taken as two words, not one by one.
+    std::array<char, 16> padded{};
+    std::copy_n(name.bytes.begin(), std::min<std::size_t>(name.length, padded.size()),
+                padded.begin());
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, padded.data(), sizeof low);
+    std::memcpy(&high, padded.data() + sizeof low, sizeof high);
+    return mix(mix(low ^ (static_cast<std::uint64_t>(name.length) << 56)) ^ high);
 }
 
 namespace {
@@ -240,7 +250,7 @@ std::optional<ShortName> shortNameKey(std::string_view typed) {
 }
 
 bool hasWildcard(std::string_view text) {
-    return text.find_first_of("*?") != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '*' || c == '?'; });
 }
 
 WildcardPattern compileWildcard(std::string_view pattern) {

@@ -28,6 +28,7 @@ struct ShortName {
     static ShortName fromText(std::string_view text);
 };
 
+// A hash of the name, for the tables that find names (never shown).
 std::uint64_t hashShortName(const ShortName &name);
 
 // An 8.3 name in 64 bits (each of the 11 positions one of 52 characters or none), for

@@ -55,9 +55,10 @@ bool isDotComponent(std::string_view c) {
 // The entry a typed component names in a snapshot.
 std::optional<std::size_t> lookupComponent(const DirectorySnapshot &snapshot,
                                            std::string_view typed) {
-    if (typed.empty() || hasWildcard(typed)) {
+    if (typed.empty()) {
         return std::nullopt;
     }
+    // An 8.3 key holds no wildcard: only a name that is not one is tested for them.
     if (const auto key = shortNameKey(typed)) {
         if (const auto index = snapshot.findShortName(*key)) {
             return index;
@@ -65,6 +66,8 @@ std::optional<std::size_t> lookupComponent(const DirectorySnapshot &snapshot,
         if (snapshot.isReserved(*key)) {
             return std::nullopt; // the file shown under this name is gone
         }
+    } else if (hasWildcard(typed)) {
+        return std::nullopt;
     }
     return snapshot.findLongName(typed);
 }
