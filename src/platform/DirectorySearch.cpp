@@ -177,7 +177,10 @@ Status DirectorySearch::State::advance() {
         if (!kindMayPass(candidate.kind, mask)) {
             continue;
         }
-        if (detail == EntryDetail::NameAndKind &&
+        if (detail == EntryDetail::Subdirectories && candidate.kind == EntryKind::Regular) {
+            continue;
+        }
+        if (detail != EntryDetail::Full &&
             (candidate.kind == EntryKind::Regular ||
              (candidate.kind == EntryKind::Directory && plainSubdirectories))) {
             if (const auto cached = cachedFactsFor(s, index)) {
@@ -291,8 +294,7 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
     }
     s.mask = mask;
     s.detail = detail;
-    s.plainSubdirectories = detail == EntryDetail::NameAndKind &&
-                            (mask & Attribute::Directory) != 0 &&
+    s.plainSubdirectories = detail != EntryDetail::Full && (mask & Attribute::Directory) != 0 &&
                             !holdsMountPoint(s.snapshot->device(), s.snapshot->inode());
     const Status status = s.advance();
     if (!status) {

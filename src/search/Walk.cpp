@@ -507,7 +507,7 @@ std::vector<std::string> readSubdirectories(std::string_view prefix,
     // Files are only passed over here: their details are never asked for.
     for (platform::Status s =
              search.findFirst(std::string(prefix) + "*.*", platform::SearchMask::Directories,
-                              platform::EntryDetail::NameAndKind);
+                              platform::EntryDetail::Subdirectories);
          s; s = search.findNext()) {
         const std::string_view name = nameOf(search.entry());
         if (!isWalkedSubdirectory(search.entry().attribute, name))
