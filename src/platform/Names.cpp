@@ -105,21 +105,26 @@ constexpr std::array<std::uint8_t, 256> PackedCodes = [] {
 } // namespace
 
 std::uint64_t packShortName(const ShortName &name) {
+    // Each position is a digit of base 53, the base's eight before the extension's
+    // three: the two parts are summed up apart and then joined.
     const std::string_view text = name.view();
-    const std::size_t dot = text.find('.');
-    const std::string_view base = text.substr(0, dot);
-    const std::string_view extension =
-        dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
-    std::uint64_t packed = 0;
-    const auto put = [&](std::string_view part, std::size_t positions) {
-        for (std::size_t i = 0; i < positions; ++i) {
-            const std::uint64_t code =
-                i < part.size() ? PackedCodes[static_cast<unsigned char>(part[i])] : 0;
-            packed = packed * PackedBase + code;
-        }
+    std::size_t dot = 0;
+    while (dot < text.size() && text[dot] != '.') {
+        ++dot;
+    }
+    const auto code = [&text](std::size_t at) -> std::uint64_t {
+        return PackedCodes[static_cast<unsigned char>(text[at])]; // 0: no character
     };
-    put(base, NameLength);
-    put(extension, ExtensionLength);
+    std::uint64_t base = 0;
+    for (std::size_t i = 0; i < NameLength; ++i) {
+        base = base * PackedBase + (i < dot ? code(i) : 0);
+    }
+    std::uint64_t extension = 0;
+    for (std::size_t e = 0; e < ExtensionLength; ++e) {
+        const std::size_t at = dot + 1 + e;
+        extension = extension * PackedBase + (at < text.size() ? code(at) : 0);
+    }
+    const std::uint64_t packed = base * PackedBase * PackedBase * PackedBase + extension;
     assert(unpackShortName(packed) == name); // only 8.3 names and aliases come here
     return packed;
 }
