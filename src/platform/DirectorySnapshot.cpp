@@ -92,8 +92,9 @@ std::uint64_t hostKey(std::string_view bytes) {
 // back under its old host name gets its old name back.
 using VanishedNames = std::unordered_map<std::uint64_t, ShortName>;
 
-// The names a let-go snapshot had given, sorted by host key. Upper-case 8.3 host names
-// that held their own name are left out: nothing can take that name from them.
+// The names a let-go snapshot had given, in its host-name order until the ledger is
+// consulted, then sorted by host key. Upper-case 8.3 host names that held their own
+// name are left out: nothing can take that name from them.
 struct LedgerEntry {
     std::uint64_t key = 0;
     std::uint64_t packedName = 0;
