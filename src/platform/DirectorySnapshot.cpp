@@ -158,8 +158,8 @@ public:
         if (CachedDirectory *known = find(key)) {
             return *known;
         }
-        if ((directories_.size() + 1) * 2 > slots_.size()) {
-            grow();
+        if ((directories_.size() + 1) * 4 > slots_.size() * 3) {
+            grow(); // at most three slots in four taken: about the size of a hash map's index
         }
         directories_.emplace_back();
         place(key, static_cast<std::uint32_t>(directories_.size() - 1));
