@@ -285,27 +285,26 @@ WildcardPattern compileWildcard(std::string_view pattern) {
 }
 
 bool matchesWildcard(const WildcardPattern &pattern, const ShortName &name) {
-    // Position by position along the name: the base up to the first dot, then what
-    // follows it, each cut to its part and padded with blanks.
+    // Position by position: the base is what precedes the first dot, the extension what
+    // follows it, each cut to its part and padded with blanks. The extension first: a
+    // pattern such as "*.C" tells most names apart there.
     const auto fits = [&pattern](std::size_t at, char c) {
         const char p = pattern.positions[at];
         return p == '?' || p == c;
     };
     const std::string_view text = name.view();
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] != '.'; ++i) {
-        if (i < NameLength && !fits(i, text[i])) {
-            return false;
-        }
-    }
-    for (std::size_t at = i; at < NameLength; ++at) {
-        if (!fits(at, ' ')) {
-            return false;
-        }
+    std::size_t dot = 0;
+    while (dot < text.size() && text[dot] != '.') {
+        ++dot;
     }
     for (std::size_t e = 0; e < ExtensionLength; ++e) {
-        const std::size_t from = i + 1 + e;
+        const std::size_t from = dot + 1 + e;
         if (!fits(NameLength + e, from < text.size() ? text[from] : ' ')) {
+            return false;
+        }
+    }
+    for (std::size_t at = 0; at < NameLength; ++at) {
+        if (!fits(at, at < dot ? text[at] : ' ')) {
             return false;
         }
     }
