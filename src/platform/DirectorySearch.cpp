@@ -106,6 +106,7 @@ struct DirectorySearch::State {
     std::size_t end = 0;     // one past the last index the pattern can match
     std::size_t current = 0; // the index of entry() in the snapshot
     WildcardPattern pattern;
+    bool everyName = false; // the pattern matches every name: not tested for each
     std::uint8_t mask = 0;
     EntryDetail detail = EntryDetail::Full;
     bool pending = false;
@@ -167,7 +168,7 @@ Status DirectorySearch::State::advance() {
     while (next < end) {
         const std::size_t index = next++;
         const SnapshotEntry &candidate = s.entry(index);
-        if (!matchesWildcard(pattern, candidate.name)) {
+        if (!everyName && !matchesWildcard(pattern, candidate.name)) {
             continue;
         }
         if (s.hostName(index).front() == '.' && (mask & Attribute::Hidden) == 0) {
@@ -176,7 +177,10 @@ Status DirectorySearch::State::advance() {
         if (!kindMayPass(candidate.kind, mask)) {
             continue;
         }
-        if (detail == EntryDetail::NameAndKind &&
+        if (detail == EntryDetail::Subdirectories && candidate.kind == EntryKind::Regular) {
+            continue;
+        }
+        if (detail != EntryDetail::Full &&
             (candidate.kind == EntryKind::Regular ||
              (candidate.kind == EntryKind::Directory && plainSubdirectories))) {
             if (const auto cached = cachedFactsFor(s, index)) {
@@ -302,6 +306,7 @@ Status DirectorySearch::searchDirectory(std::string_view name, std::uint8_t mask
         s.snapshot = std::move(*snapshot);
     }
     s.pattern = compileWildcard(name);
+    s.everyName = matchesEveryName(s.pattern);
     s.end = s.snapshot->size();
     // A name without wildcards matches one 8.3 name at most: the name table finds it
     // (a sorted listing looks up each of its names again, in directories of any size).
@@ -314,8 +319,7 @@ Status DirectorySearch::searchDirectory(std::string_view name, std::uint8_t mask
     }
     s.mask = mask;
     s.detail = detail;
-    s.plainSubdirectories = detail == EntryDetail::NameAndKind &&
-                            (mask & Attribute::Directory) != 0 &&
+    s.plainSubdirectories = detail != EntryDetail::Full && (mask & Attribute::Directory) != 0 &&
                             !holdsMountPoint(s.snapshot->device(), s.snapshot->inode());
     const Status status = s.advance();
     if (!status) {

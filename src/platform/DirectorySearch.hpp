@@ -19,6 +19,9 @@
 // its size, date or read-only bit is wanted. Links, entries of unknown kind and the
 // subdirectories of a directory holding a mount point are stat'ed either way, so their
 // attribute bytes (system for directory links and pseudo-filesystem mounts) are exact.
+// A caller that wants the subdirectories alone (the walk listing where it goes next)
+// asks for EntryDetail::Subdirectories: NameAndKind, and what the directory reports as
+// a regular file is passed over rather than returned.
 #pragma once
 
 #include "platform/DosTypes.hpp"
@@ -31,7 +34,7 @@
 namespace platform {
 
 enum class EntryKind : std::uint8_t; // DirectorySnapshot.hpp
-enum class EntryDetail { Full, NameAndKind };
+enum class EntryDetail { Full, NameAndKind, Subdirectories };
 
 class DirectorySearch {
 public:

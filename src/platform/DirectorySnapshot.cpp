@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <list>
 #include <string_view>
@@ -59,32 +61,55 @@ std::size_t tableSizeFor(std::size_t count) {
 }
 
 // Host names are remembered by a 64-bit hash of their bytes once their directory's
-// snapshot is let go: enough to know a name again, at a fraction of its size.
-std::uint64_t hostKey(std::string_view hostName) {
-    std::uint64_t h = 0xCBF29CE484222325ULL;
-    for (char c : hostName) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 0x100000001B3ULL;
+// snapshot is let go: enough to know a name again, at a fraction of its size. (The
+// cache knows directories by the same hash of their paths.) Eight bytes a step: every
+// name of a let-go directory is hashed, and a path on each lookup.
+std::uint64_t hostKey(std::string_view bytes) {
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = 0xCBF29CE484222325ULL ^ (bytes.size() * Multiplier);
+    const auto step = [&h](std::uint64_t word) {
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 29;
+    };
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.substr(at, sizeof word).data(), sizeof word);
+        step(word);
     }
-    return h ^ (h >> 32);
+    if (at < bytes.size()) {
+        std::uint64_t word = 0;
+        const std::string_view tail = bytes.substr(at);
+        std::memcpy(&word, tail.data(), tail.size());
+        step(word);
+    }
+    h ^= h >> 32;
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 29);
 }
 
 // The names of files that vanished: those names stay reserved, and a file that comes
 // back under its old host name gets its old name back.
 using VanishedNames = std::unordered_map<std::uint64_t, ShortName>;
 
-// The names a let-go snapshot had given, sorted by host key. Upper-case 8.3 host names
-// that held their own name are left out: nothing can take that name from them.
+// The names a let-go snapshot had given, in its host-name order until the ledger is
+// consulted, then sorted by host key. Upper-case 8.3 host names that held their own
+// name are left out: nothing can take that name from them.
 struct LedgerEntry {
     std::uint64_t key = 0;
     std::uint64_t packedName = 0;
     ShortName name() const { return unpackShortName(packedName); }
 };
 
-// What a directory's new snapshot must honour: the names given before.
+bool keyBefore(const LedgerEntry &a, const LedgerEntry &b) {
+    return a.key < b.key;
+}
+
+// What a directory's new snapshot must honour: the names given before. The ledger is
+// sorted by its key when it is consulted: most ledgers are never consulted again.
 struct NameHistory {
     const DirectorySnapshot *previous = nullptr;
-    const std::vector<LedgerEntry> *ledger = nullptr;
+    std::vector<LedgerEntry> *ledger = nullptr;
     VanishedNames *vanished = nullptr;
 };
 
@@ -109,9 +134,69 @@ struct CachedDirectory {
 // over a large tree does not hold every directory it visited.
 constexpr std::size_t KeptSnapshots = 64;
 
+// The directories the cache knows, by hostKey of their paths: open addressing over a
+// deque, so that a directory never moves (the recency list and the walk's last lookup
+// point to it) and a lookup costs one probe, not a walk through a bucket's nodes. A
+// directory once known is never dropped.
+class DirectoryTable {
+public:
+    CachedDirectory *find(std::uint64_t key) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Slot &at = slots_[slot];
+            if (at.index == EmptySlot) {
+                return nullptr;
+            }
+            if (at.key == key) {
+                return &directories_[at.index];
+            }
+        }
+    }
+    CachedDirectory &operator[](std::uint64_t key) {
+        if (CachedDirectory *known = find(key)) {
+            return *known;
+        }
+        if ((directories_.size() + 1) * 4 > slots_.size() * 3) {
+            grow(); // at most three slots in four taken: about the size of a hash map's index
+        }
+        directories_.emplace_back();
+        place(key, static_cast<std::uint32_t>(directories_.size() - 1));
+        return directories_.back();
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t index = EmptySlot;
+    };
+    std::size_t slotOf(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & (slots_.size() - 1);
+    }
+    void place(std::uint64_t key, std::uint32_t index) {
+        std::size_t slot = slotOf(key);
+        while (slots_[slot].index != EmptySlot) {
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        slots_[slot] = Slot{key, index};
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        for (const Slot &at : old) {
+            if (at.index != EmptySlot) {
+                place(at.key, at.index);
+            }
+        }
+    }
+    std::deque<CachedDirectory> directories_;
+    std::vector<Slot> slots_;
+};
+
 struct SnapshotCache {
-    std::unordered_map<std::uint64_t, CachedDirectory> directories; // by hostKey of the path
-    std::list<CachedDirectory *> recent;                            // most recent first
+    DirectoryTable directories;
+    std::list<CachedDirectory *> recent; // most recent first
     std::size_t kept = 0;
     // The filesystem of the directory read last: a directory on the same device is not
     // asked about its mount again.
@@ -156,15 +241,17 @@ public:
 
 private:
     static void assignNames(DirectorySnapshot &s, const NameHistory &history);
-    static std::optional<std::uint32_t> lookup(const DirectorySnapshot &s, const ShortName &key);
-    static void insert(DirectorySnapshot &s, const ShortName &key, std::uint32_t value);
+    static std::optional<std::uint32_t> lookup(const DirectorySnapshot &s, const ShortName &key,
+                                               std::uint64_t hash);
+    static void insert(DirectorySnapshot &s, std::uint64_t hash, std::uint32_t value);
     static void reserve(DirectorySnapshot &s, const ShortName &name);
 };
 
+// `hash` is hashShortName(key), or as much of it as a SnapshotEntry keeps.
 std::optional<std::uint32_t> SnapshotBuilder::lookup(const DirectorySnapshot &s,
-                                                     const ShortName &key) {
+                                                     const ShortName &key, std::uint64_t hash) {
     const std::size_t mask = s.shortSlots_.size() - 1;
-    for (std::size_t slot = hashShortName(key) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t value = s.shortSlots_[slot];
         if (value == EmptySlot) {
             return std::nullopt;
@@ -177,9 +264,9 @@ std::optional<std::uint32_t> SnapshotBuilder::lookup(const DirectorySnapshot &s,
     }
 }
 
-void SnapshotBuilder::insert(DirectorySnapshot &s, const ShortName &key, std::uint32_t value) {
+void SnapshotBuilder::insert(DirectorySnapshot &s, std::uint64_t hash, std::uint32_t value) {
     const std::size_t mask = s.shortSlots_.size() - 1;
-    std::size_t slot = hashShortName(key) & mask;
+    std::size_t slot = hash & mask;
     while (s.shortSlots_[slot] != EmptySlot) {
         slot = (slot + 1) & mask;
     }
@@ -187,11 +274,12 @@ void SnapshotBuilder::insert(DirectorySnapshot &s, const ShortName &key, std::ui
 }
 
 void SnapshotBuilder::reserve(DirectorySnapshot &s, const ShortName &name) {
-    if (lookup(s, name)) {
+    const std::uint64_t hash = hashShortName(name);
+    if (lookup(s, name, hash)) {
         return;
     }
     s.reserved_.push_back(name);
-    insert(s, name, static_cast<std::uint32_t>(s.reserved_.size() - 1) | ReservedBit);
+    insert(s, hash, static_cast<std::uint32_t>(s.reserved_.size() - 1) | ReservedBit);
 }
 
 void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &history) {
@@ -202,10 +290,15 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
                                 (history.ledger ? history.ledger->size() : 0) + vanished.size();
     s.shortSlots_.assign(tableSizeFor(count + carried), EmptySlot);
     std::vector<bool> assigned(count, false);
-    const auto pin = [&](std::size_t i, const ShortName &name) {
-        s.entries_[i].name = name;
-        insert(s, name, static_cast<std::uint32_t>(i));
+    const auto give = [&](std::size_t i, const ShortName &name, std::uint64_t hash) {
+        SnapshotEntry &entry = s.entries_[i];
+        entry.name = name;
+        entry.nameHash = static_cast<std::uint32_t>(hash);
+        insert(s, hash, static_cast<std::uint32_t>(i));
         assigned[i] = true;
+    };
+    const auto pin = [&](std::size_t i, const ShortName &name) {
+        give(i, name, hashShortName(name));
     };
     const auto reclaim = [&](std::size_t i) {
         if (vanished.empty()) {
@@ -231,7 +324,8 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
                 retire(p++);
             }
             if (p < previous->size() && previous->hostName(p) == host) {
-                pin(i, previous->entry(p++).name);
+                const SnapshotEntry &old = previous->entry(p++);
+                give(i, old.name, old.nameHash);
             } else {
                 reclaim(i);
             }
@@ -240,6 +334,7 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
             retire(p++);
         }
     } else if (history.ledger != nullptr && !history.ledger->empty()) {
+        std::sort(history.ledger->begin(), history.ledger->end(), keyBefore);
         const std::vector<LedgerEntry> &ledger = *history.ledger;
         std::vector<bool> matched(ledger.size(), false);
         for (std::size_t i = 0; i < count; ++i) {
@@ -264,42 +359,42 @@ void SnapshotBuilder::assignNames(DirectorySnapshot &s, const NameHistory &histo
         reserve(s, name);
     }
 
-    // Upper-case 8.3 host names are themselves; then the first twin in byte order.
-    for (std::size_t i = 0; i < count; ++i) {
-        if (assigned[i] || !isUpperShortName(s.hostName(i))) {
-            continue;
+    // Each entry not given a name yet still holds its first choice (the reading
+    // worked it out). Upper-case 8.3 host names are themselves; then the first twin in
+    // byte order. (An upper-case name that found its name taken finds it taken again.)
+    const auto takeFirstChoices = [&](NameForm form) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const SnapshotEntry &entry = s.entries_[i];
+            if (assigned[i] || entry.form != form) {
+                continue;
+            }
+            if (!lookup(s, entry.name, entry.nameHash)) {
+                give(i, entry.name, entry.nameHash);
+            }
         }
-        const ShortName name = ShortName::fromText(s.hostName(i));
-        if (!lookup(s, name)) {
-            s.entries_[i].name = name;
-            insert(s, name, static_cast<std::uint32_t>(i));
-            assigned[i] = true;
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (assigned[i]) {
-            continue;
-        }
-        const auto name = validShortName(s.hostName(i));
-        if (name && !lookup(s, *name)) {
-            s.entries_[i].name = *name;
-            insert(s, *name, static_cast<std::uint32_t>(i));
-            assigned[i] = true;
-        }
-    }
+    };
+    takeFirstChoices(NameForm::Itself);
+    takeFirstChoices(NameForm::UpperCased);
     for (std::size_t i = 0; i < count; ++i) {
         if (assigned[i]) {
             continue;
         }
+        const SnapshotEntry &entry = s.entries_[i];
         ShortName alias;
+        std::uint64_t hash = 0;
         for (std::uint32_t salt = 0;; ++salt) {
-            alias = aliasFor(s.hostName(i), salt);
-            if (!lookup(s, alias)) {
+            if (salt == 0 && entry.form == NameForm::Alias) {
+                alias = entry.name;
+                hash = entry.nameHash;
+            } else {
+                alias = aliasFor(s.hostName(i), salt);
+                hash = hashShortName(alias);
+            }
+            if (!lookup(s, alias, hash)) {
                 break;
             }
         }
-        s.entries_[i].name = alias;
-        insert(s, alias, static_cast<std::uint32_t>(i));
+        give(i, alias, hash);
     }
 }
 
@@ -357,17 +452,21 @@ void SnapshotBuilder::takeFacts(const DirectorySnapshot &s, const PreparedListin
     }
 }
 
+// In host-name order; sorted by key only when consulted (assignNames).
 std::vector<LedgerEntry> SnapshotBuilder::ledgerOf(const DirectorySnapshot &s) {
-    std::vector<LedgerEntry> ledger;
+    // Not an upper-case name holding itself.
+    const auto kept = [&s](std::size_t i) { return s.entries_[i].name.view() != s.hostName(i); };
+    std::size_t count = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const std::string_view host = s.hostName(i);
-        if (s.entries_[i].name.view() != host) { // not an upper-case name holding itself
-            ledger.push_back({hostKey(host), packShortName(s.entries_[i].name)});
+        count += kept(i) ? 1 : 0;
+    }
+    std::vector<LedgerEntry> ledger;
+    ledger.reserve(count);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (kept(i)) {
+            ledger.push_back({hostKey(s.hostName(i)), packShortName(s.entries_[i].name)});
         }
     }
-    std::sort(ledger.begin(), ledger.end(),
-              [](const LedgerEntry &a, const LedgerEntry &b) { return a.key < b.key; });
-    ledger.shrink_to_fit();
     return ledger;
 }
 
@@ -379,7 +478,8 @@ bool SnapshotBuilder::isFresh(const DirectorySnapshot &s, const struct stat &inf
 
 std::optional<std::size_t> DirectorySnapshot::findShortName(const ShortName &key) const {
     const std::size_t mask = shortSlots_.size() - 1;
-    for (std::size_t slot = hashShortName(key) & mask;; slot = (slot + 1) & mask) {
+    const std::uint64_t hash = hashShortName(key);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t value = shortSlots_[slot];
         if (value == EmptySlot) {
             return std::nullopt;
@@ -390,7 +490,8 @@ std::optional<std::size_t> DirectorySnapshot::findShortName(const ShortName &key
             }
             continue;
         }
-        if (entries_[value].name == key) {
+        const SnapshotEntry &entry = entries_[value];
+        if (entry.nameHash == static_cast<std::uint32_t>(hash) && entry.name == key) {
             return value;
         }
     }
@@ -582,12 +683,12 @@ SnapshotPointer recentSnapshot(const std::string &hostDirectory, JustChanged jus
     static std::string lastPath;
     static CachedDirectory *last = nullptr;
     if (last == nullptr || lastPath != hostDirectory) {
-        const auto found = cache.directories.find(hostKey(hostDirectory));
-        if (found == cache.directories.end()) {
+        CachedDirectory *found = cache.directories.find(hostKey(hostDirectory));
+        if (found == nullptr) {
             return nullptr;
         }
         lastPath = hostDirectory;
-        last = &found->second;
+        last = found;
     }
     CachedDirectory &cached = *last;
     if (!cached.snapshot ||
@@ -623,12 +724,11 @@ Result<SnapshotPointer> snapshotOf(const std::string &hostDirectory, Freshness f
         return DosError::PathNotFound;
     }
     SnapshotCache &cache = snapshotCache();
-    if (auto found = cache.directories.find(hostKey(hostDirectory));
-        found != cache.directories.end() && found->second.snapshot &&
-        SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
-        found->second.markChecked();
-        touch(cache, found->second);
-        return SnapshotPointer(found->second.snapshot);
+    if (CachedDirectory *found = cache.directories.find(hostKey(hostDirectory));
+        found != nullptr && found->snapshot && SnapshotBuilder::isFresh(*found->snapshot, info)) {
+        found->markChecked();
+        touch(cache, *found);
+        return SnapshotPointer(found->snapshot);
     }
     auto handle = openDirectoryHandle(hostDirectory);
     if (!handle) {
@@ -647,10 +747,9 @@ Status confirmDirectory(const std::string &hostDirectory) {
     if (!S_ISDIR(info.st_mode)) {
         return DosError::PathNotFound;
     }
-    if (auto found = cache.directories.find(hostKey(hostDirectory));
-        found != cache.directories.end() && found->second.snapshot &&
-        SnapshotBuilder::isFresh(*found->second.snapshot, info)) {
-        found->second.markChecked();
+    if (CachedDirectory *found = cache.directories.find(hostKey(hostDirectory));
+        found != nullptr && found->snapshot && SnapshotBuilder::isFresh(*found->snapshot, info)) {
+        found->markChecked();
         return Status::success();
     }
     cache.confirmed =
@@ -660,9 +759,9 @@ Status confirmDirectory(const std::string &hostDirectory) {
 
 void keepAheadOfWalk(const std::string &hostDirectory) {
     SnapshotCache &cache = snapshotCache();
-    const auto found = cache.directories.find(hostKey(hostDirectory));
-    if (found != cache.directories.end() && found->second.snapshot) {
-        found->second.aheadOfWalk = true;
+    CachedDirectory *found = cache.directories.find(hostKey(hostDirectory));
+    if (found != nullptr && found->snapshot) {
+        found->aheadOfWalk = true;
     }
 }
 
@@ -715,10 +814,9 @@ void dropReadAhead() {
 
 void invalidateSnapshot(const std::string &hostDirectory) {
     forgetHostFacts();
-    auto &directories = snapshotCache().directories;
-    if (auto found = directories.find(hostKey(hostDirectory));
-        found != directories.end() && found->second.snapshot) {
-        SnapshotBuilder::markStale(*found->second.snapshot);
+    CachedDirectory *found = snapshotCache().directories.find(hostKey(hostDirectory));
+    if (found != nullptr && found->snapshot) {
+        SnapshotBuilder::markStale(*found->snapshot);
     }
 }
 
@@ -728,23 +826,22 @@ namespace platform {
 
 void releaseReservedName(const std::string &hostDirectory, std::string_view createdHostName) {
     const auto name = validShortName(createdHostName);
-    auto &directories = snapshotCache().directories;
-    auto found = directories.find(hostKey(hostDirectory));
-    if (!name || found == directories.end()) {
+    CachedDirectory *found = snapshotCache().directories.find(hostKey(hostDirectory));
+    if (!name || found == nullptr) {
         return;
     }
-    if (VanishedNames *vanished = found->second.vanished.get()) {
+    if (VanishedNames *vanished = found->vanished.get()) {
         for (auto it = vanished->begin(); it != vanished->end();) {
             it = it->second == *name ? vanished->erase(it) : std::next(it);
         }
     }
     // A let-go snapshot's ledger may still hold it for a file that is gone by now.
-    std::vector<LedgerEntry> &ledger = found->second.ledger;
+    std::vector<LedgerEntry> &ledger = found->ledger;
     ledger.erase(std::remove_if(ledger.begin(), ledger.end(),
                                 [&](const LedgerEntry &e) { return e.name() == *name; }),
                  ledger.end());
-    if (found->second.snapshot) {
-        SnapshotBuilder::markStale(*found->second.snapshot);
+    if (found->snapshot) {
+        SnapshotBuilder::markStale(*found->snapshot);
     }
 }
 

@@ -35,11 +35,16 @@ namespace platform {
 
 enum class EntryKind : std::uint8_t { Regular, Directory, Link, Special, Unknown };
 
+// In a listing not installed yet, `name` is the entry's first choice (firstChoiceOf);
+// in a snapshot, the 8.3 name it was given. nameHash is hashShortName(name), cut to the
+// bits the name tables use.
 struct SnapshotEntry {
     std::uint32_t nameOffset = 0;
     std::uint32_t nameLength = 0;
     ShortName name;
     EntryKind kind = EntryKind::Unknown;
+    NameForm form = NameForm::Alias;
+    std::uint32_t nameHash = 0;
 };
 
 // What a search learned about an entry, and when (see forgetHostFacts).

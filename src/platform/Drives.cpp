@@ -189,7 +189,7 @@ Result<LocatedDirectory> locateHostDirectory(const std::string &hostDirectory) {
         }
         location.push(std::string(name), (*snapshot)->entry(*index).name);
     }
-    if (dosFormOf(location).size() > DirectoryPathLimit) {
+    if (dosFormLength(location) > DirectoryPathLimit) {
         return DosError::PathNotFound;
     }
     return LocatedDirectory{drive, std::move(location)};
@@ -278,7 +278,7 @@ Status changeDirectory(std::string_view dosPath, DirectoryCheck check) {
     if (!resolved) {
         return resolved.error();
     }
-    if (dosFormOf(resolved->location).size() > DirectoryPathLimit) {
+    if (dosFormLength(resolved->location) > DirectoryPathLimit) {
         return DosError::PathNotFound;
     }
     if (check == DirectoryCheck::AskHost) {

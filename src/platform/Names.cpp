@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace platform {
 
@@ -24,12 +25,24 @@ char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The characters of 8.3 names and of aliases, by byte: each name of a directory is
+// tested character by character, so by a table rather than by a search of a list.
+enum CharacterClass : std::uint8_t { InShortNames = 1, InAliases = 2 };
+constexpr std::array<std::uint8_t, 256> CharacterClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    const auto mark = [&classes](std::string_view characters, std::uint8_t bits) {
+        for (char c : characters) {
+            classes[static_cast<unsigned char>(c)] |= bits;
+        }
+    };
+    mark("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", InShortNames | InAliases);
+    mark("!#$%&'()-@^{}", InShortNames | InAliases);
+    mark("_`~", InShortNames);
+    return classes;
+}();
+
 bool isAliasCharacter(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-        return true;
-    }
-    constexpr std::string_view punctuation = "!#$%&'()-@^{}";
-    return punctuation.find(static_cast<char>(c)) != std::string_view::npos;
+    return (CharacterClasses[c] & InAliases) != 0;
 }
 
 std::uint64_t mix(std::uint64_t h) {
@@ -66,30 +79,52 @@ ShortName ShortName::fromText(std::string_view text) {
 }
 
 std::uint64_t hashShortName(const ShortName &name) {
-    return hashBytes(name.view(), 0);
+    // The name tables hash each name they hold and each key they are asked for: the
+    // (at most 12) bytes are taken as two words, not one by one.
+    std::array<char, 16> padded{};
+    std::copy_n(name.bytes.begin(), std::min<std::size_t>(name.length, padded.size()),
+                padded.begin());
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::memcpy(&low, padded.data(), sizeof low);
+    std::memcpy(&high, padded.data() + sizeof low, sizeof high);
+    return mix(mix(low ^ (static_cast<std::uint64_t>(name.length) << 56)) ^ high);
 }
 
 namespace {
 constexpr std::string_view PackedAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~";
 constexpr std::uint64_t PackedBase = PackedAlphabet.size() + 1; // 53^11 < 2^64
+// The code of each byte: its place in the alphabet plus one, 0 for no character.
+constexpr std::array<std::uint8_t, 256> PackedCodes = [] {
+    std::array<std::uint8_t, 256> codes{};
+    for (std::size_t i = 0; i < PackedAlphabet.size(); ++i) {
+        codes[static_cast<unsigned char>(PackedAlphabet[i])] = static_cast<std::uint8_t>(i + 1);
+    }
+    return codes;
+}();
 } // namespace
 
 std::uint64_t packShortName(const ShortName &name) {
+    // Each position is a digit of base 53, the base's eight before the extension's
+    // three: the two parts are summed up apart and then joined.
     const std::string_view text = name.view();
-    const std::size_t dot = text.find('.');
-    const std::string_view base = text.substr(0, dot);
-    const std::string_view extension =
-        dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
-    std::uint64_t packed = 0;
-    const auto put = [&](std::string_view part, std::size_t positions) {
-        for (std::size_t i = 0; i < positions; ++i) {
-            const std::size_t code =
-                i < part.size() ? PackedAlphabet.find(part[i]) + 1 : 0; // 0: no character
-            packed = packed * PackedBase + code;
-        }
+    std::size_t dot = 0;
+    while (dot < text.size() && text[dot] != '.') {
+        ++dot;
+    }
+    const auto code = [&text](std::size_t at) -> std::uint64_t {
+        return PackedCodes[static_cast<unsigned char>(text[at])]; // 0: no character
     };
-    put(base, NameLength);
-    put(extension, ExtensionLength);
+    std::uint64_t base = 0;
+    for (std::size_t i = 0; i < NameLength; ++i) {
+        base = base * PackedBase + (i < dot ? code(i) : 0);
+    }
+    std::uint64_t extension = 0;
+    for (std::size_t e = 0; e < ExtensionLength; ++e) {
+        const std::size_t at = dot + 1 + e;
+        extension = extension * PackedBase + (at < text.size() ? code(at) : 0);
+    }
+    const std::uint64_t packed = base * PackedBase * PackedBase * PackedBase + extension;
     assert(unpackShortName(packed) == name); // only 8.3 names and aliases come here
     return packed;
 }
@@ -116,34 +151,35 @@ ShortName unpackShortName(std::uint64_t packed) {
 }
 
 bool isShortNameCharacter(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-        return true;
-    }
-    constexpr std::string_view punctuation = "!#$%&'()-@^_`{}~";
-    return punctuation.find(static_cast<char>(c)) != std::string_view::npos;
+    return (CharacterClasses[c] & InShortNames) != 0;
 }
 
 std::optional<ShortName> validShortName(std::string_view hostName) {
-    const std::size_t dot = hostName.find('.');
-    const std::string_view base = hostName.substr(0, dot);
-    const std::string_view extension =
-        dot == std::string_view::npos ? std::string_view{} : hostName.substr(dot + 1);
-    if (base.empty() || base.size() > NameLength || extension.size() > ExtensionLength) {
+    // One pass over the name: most host names are tested once each, when read.
+    if (hostName.empty() || hostName.size() > NameLength + 1 + ExtensionLength) {
         return std::nullopt;
     }
-    if (dot != std::string_view::npos && extension.empty()) {
-        return std::nullopt; // "NAME." is a long name on this host
-    }
     ShortName name;
+    std::size_t dot = std::string_view::npos;
     for (char c : hostName) {
-        const char upper = upperAscii(c);
-        if (upper != '.' && !isShortNameCharacter(static_cast<unsigned char>(upper))) {
-            return std::nullopt; // a second dot lands here too
-        }
-        if (upper == '.' && name.length != base.size()) {
+        if (c == '.') {
+            if (dot != std::string_view::npos) {
+                return std::nullopt; // several dots
+            }
+            dot = name.length;
+        } else if (!isShortNameCharacter(static_cast<unsigned char>(upperAscii(c)))) {
             return std::nullopt;
         }
-        append(name, upper);
+        append(name, upperAscii(c));
+    }
+    const std::size_t baseLength = dot == std::string_view::npos ? hostName.size() : dot;
+    const std::size_t extensionLength =
+        dot == std::string_view::npos ? 0 : hostName.size() - dot - 1;
+    if (baseLength == 0 || baseLength > NameLength || extensionLength > ExtensionLength) {
+        return std::nullopt;
+    }
+    if (dot != std::string_view::npos && extensionLength == 0) {
+        return std::nullopt; // "NAME." is a long name on this host
     }
     return name;
 }
@@ -198,6 +234,19 @@ ShortName aliasFor(std::string_view hostName, std::uint32_t salt) {
     return alias;
 }
 
+FirstChoice firstChoiceOf(std::string_view hostName) {
+    FirstChoice choice;
+    if (const auto name = validShortName(hostName)) {
+        choice.name = *name;
+        choice.form = name->view() == hostName ? NameForm::Itself : NameForm::UpperCased;
+    } else {
+        choice.name = aliasFor(hostName, 0);
+        choice.form = NameForm::Alias;
+    }
+    choice.hash = hashShortName(choice.name);
+    return choice;
+}
+
 std::optional<ShortName> shortNameKey(std::string_view typed) {
     if (typed.size() > 1 && typed.back() == '.' && typed.find('.') == typed.size() - 1) {
         typed.remove_suffix(1);
@@ -206,7 +255,7 @@ std::optional<ShortName> shortNameKey(std::string_view typed) {
 }
 
 bool hasWildcard(std::string_view text) {
-    return text.find_first_of("*?") != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '*' || c == '?'; });
 }
 
 WildcardPattern compileWildcard(std::string_view pattern) {
@@ -236,23 +285,35 @@ WildcardPattern compileWildcard(std::string_view pattern) {
 }
 
 bool matchesWildcard(const WildcardPattern &pattern, const ShortName &name) {
-    std::array<char, 11> positions{};
-    positions.fill(' ');
+    // Position by position: the base is what precedes the first dot, the extension what
+    // follows it, each cut to its part and padded with blanks. The extension first: a
+    // pattern such as "*.C" tells most names apart there.
+    const auto fits = [&pattern](std::size_t at, char c) {
+        const char p = pattern.positions[at];
+        return p == '?' || p == c;
+    };
     const std::string_view text = name.view();
-    const std::size_t dot = text.find('.');
-    const std::string_view base = text.substr(0, dot);
-    const std::string_view extension =
-        dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
-    std::copy_n(base.begin(), std::min(base.size(), NameLength), positions.begin());
-    std::copy_n(extension.begin(), std::min(extension.size(), ExtensionLength),
-                positions.begin() + NameLength);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const char p = pattern.positions[i];
-        if (p != '?' && p != positions[i]) {
+    std::size_t dot = 0;
+    while (dot < text.size() && text[dot] != '.') {
+        ++dot;
+    }
+    for (std::size_t e = 0; e < ExtensionLength; ++e) {
+        const std::size_t from = dot + 1 + e;
+        if (!fits(NameLength + e, from < text.size() ? text[from] : ' ')) {
+            return false;
+        }
+    }
+    for (std::size_t at = 0; at < NameLength; ++at) {
+        if (!fits(at, at < dot ? text[at] : ' ')) {
             return false;
         }
     }
     return true;
+}
+
+bool matchesEveryName(const WildcardPattern &pattern) {
+    return std::all_of(pattern.positions.begin(), pattern.positions.end(),
+                       [](char p) { return p == '?'; });
 }
 
 } // namespace platform

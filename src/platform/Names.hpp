@@ -28,6 +28,7 @@ struct ShortName {
     static ShortName fromText(std::string_view text);
 };
 
+// A hash of the name, for the tables that find names (never shown).
 std::uint64_t hashShortName(const ShortName &name);
 
 // An 8.3 name in 64 bits (each of the 11 positions one of 52 characters or none), for
@@ -49,6 +50,21 @@ bool isUpperShortName(std::string_view hostName);
 // the name and on the salt (0 first; a directory re-hashes with 1, 2, ... on collision).
 ShortName aliasFor(std::string_view hostName, std::uint32_t salt);
 
+// How a host name shows while the other names of its directory are not known yet: as
+// itself (an upper-case 8.3 name), as its upper-cased form, or through an alias.
+enum class NameForm : std::uint8_t { Itself, UpperCased, Alias };
+
+// A host name's first choice of 8.3 name: its 8.3 form (validShortName), else its alias
+// with salt 0, with that name's hashShortName. A plain function of the name's bytes, so
+// that the thread that reads a directory computes it; the directory then gives it
+// unless a name given before, or a twin earlier in its order, holds it already.
+struct FirstChoice {
+    ShortName name;
+    NameForm form = NameForm::Alias;
+    std::uint64_t hash = 0;
+};
+FirstChoice firstChoiceOf(std::string_view hostName);
+
 // The lookup key of a typed DOS name component: upper-cased, "NAME." taken as "NAME";
 // nullopt when the text cannot be an 8.3 name (too long, a bad character, wildcards).
 std::optional<ShortName> shortNameKey(std::string_view typed);
@@ -67,5 +83,7 @@ struct WildcardPattern {
 // wildcards, so "PROJ*" also matches PROJ.TXT; a plain name matches itself only.
 WildcardPattern compileWildcard(std::string_view pattern);
 bool matchesWildcard(const WildcardPattern &pattern, const ShortName &name);
+// Whether the pattern matches every name ("*.*", "*", "????????.???").
+bool matchesEveryName(const WildcardPattern &pattern);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/Drives.hpp"
 
+#include <algorithm>
 #include <span>
 #include <sys/stat.h>
 
@@ -31,6 +32,8 @@ ParsedPath parseDosPath(std::string_view path) {
     }
     parsed.absolute = !path.empty() && path.front() == '\\';
     parsed.endsWithSeparator = path.empty() || path.back() == '\\';
+    parsed.components.reserve(static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\')) +
+                              1);
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('\\', start);
@@ -52,9 +55,10 @@ bool isDotComponent(std::string_view c) {
 // The entry a typed component names in a snapshot.
 std::optional<std::size_t> lookupComponent(const DirectorySnapshot &snapshot,
                                            std::string_view typed) {
-    if (typed.empty() || hasWildcard(typed)) {
+    if (typed.empty()) {
         return std::nullopt;
     }
+    // An 8.3 key holds no wildcard: only a name that is not one is tested for them.
     if (const auto key = shortNameKey(typed)) {
         if (const auto index = snapshot.findShortName(*key)) {
             return index;
@@ -62,6 +66,8 @@ std::optional<std::size_t> lookupComponent(const DirectorySnapshot &snapshot,
         if (snapshot.isReserved(*key)) {
             return std::nullopt; // the file shown under this name is gone
         }
+    } else if (hasWildcard(typed)) {
+        return std::nullopt;
     }
     return snapshot.findLongName(typed);
 }
@@ -103,15 +109,19 @@ Status descend(DriveNumber drive, DirectoryLocation &location, std::string &dire
     if (!index) {
         return DosError::PathNotFound;
     }
-    std::string hostName((*snapshot)->hostName(*index));
-    const EntryKind kind = (*snapshot)->entry(*index).kind;
-    const ShortName dosName = (*snapshot)->entry(*index).name;
-    std::string below = joinHostPath(directory, hostName);
-    if (!isDirectoryEntry(kind, below)) {
+    const std::string_view hostName = (*snapshot)->hostName(*index);
+    const SnapshotEntry &entry = (*snapshot)->entry(*index);
+    // The path grows in place: the walk descends this way into every directory.
+    const std::size_t parentLength = directory.size();
+    if (directory.empty() || directory.back() != '/') {
+        directory.push_back('/');
+    }
+    directory.append(hostName);
+    if (!isDirectoryEntry(entry.kind, directory)) {
+        directory.resize(parentLength);
         return DosError::PathNotFound;
     }
-    location.push(std::move(hostName), dosName);
-    directory = std::move(below);
+    location.push(std::string(hostName), entry.name);
     return Status::success();
 }
 
@@ -142,6 +152,14 @@ std::string dosFormOf(const DirectoryLocation &location) {
         form.append(name.view());
     }
     return form;
+}
+
+std::size_t dosFormLength(const DirectoryLocation &location) {
+    std::size_t length = 0;
+    for (const ShortName &name : location.dosNames) {
+        length += (length == 0 ? 0 : 1) + name.length;
+    }
+    return length;
 }
 
 std::string joinHostPath(const std::string &directory, std::string_view name) {
@@ -178,6 +196,7 @@ Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath, Freshness f
     }
     ResolvedDirectory resolved{
         parsed.drive, parsed.absolute ? DirectoryLocation{} : currentLocation(parsed.drive), {}};
+    resolved.location.reserve(resolved.location.hostNames.size() + parsed.components.size());
     resolved.hostPath = parsed.absolute ? driveRoot(parsed.drive) : currentHostPath(parsed.drive);
     std::span<const std::string_view> rest(parsed.components);
     if (parsed.absolute && freshness == Freshness::Recent) {

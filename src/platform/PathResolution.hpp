@@ -33,7 +33,14 @@ struct DirectoryLocation {
         dosNames.pop_back();
     }
     bool atRoot() const { return hostNames.empty(); }
+    void reserve(std::size_t depth) {
+        hostNames.reserve(depth);
+        dosNames.reserve(depth);
+    }
 };
+
+// The length of dosFormOf(location), without making it.
+std::size_t dosFormLength(const DirectoryLocation &location);
 
 // "SRC\LIB": no drive letter, no leading backslash.
 std::string dosFormOf(const DirectoryLocation &location);

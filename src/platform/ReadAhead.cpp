@@ -44,6 +44,46 @@ EntryKind kindOf(unsigned char type) {
     }
 }
 
+// The first eight bytes of a name as a number that orders as the bytes do (a shorter
+// name padded with NULs, which no name holds).
+std::uint64_t orderPrefix(std::string_view name) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < sizeof prefix; ++i) {
+        const auto byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0U;
+        prefix = (prefix << 8) | byte;
+    }
+    return prefix;
+}
+
+// Entries into ascending byte order of their names. Most names of a directory differ
+// within their first eight bytes, so those are compared as one number first.
+void sortByName(PreparedListing &listing) {
+    const std::string_view all(listing.names);
+    const auto nameOf = [all](const SnapshotEntry &e) {
+        return all.substr(e.nameOffset, e.nameLength);
+    };
+    struct Keyed {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Keyed> keyed(listing.entries.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        keyed[i] = Keyed{orderPrefix(nameOf(listing.entries[i])), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
+        return nameOf(listing.entries[a.index]) < nameOf(listing.entries[b.index]);
+    });
+    std::vector<SnapshotEntry> sorted;
+    sorted.reserve(keyed.size());
+    for (const Keyed &k : keyed) {
+        sorted.push_back(listing.entries[k.index]);
+    }
+    listing.entries = std::move(sorted);
+}
+
 Status readNames(int dirFd, PreparedListing &listing) {
     // The directory's records are read straight from its descriptor, which no one else
     // reads entries from: a directory stream would first open it again.
@@ -63,6 +103,9 @@ Status readNames(int dirFd, PreparedListing &listing) {
             break;
         }
         const std::span<const std::byte> filled(records.data(), static_cast<std::size_t>(got));
+        // Each record holds at least its header and a name's NUL, padded to 8 bytes.
+        listing.names.reserve(listing.names.size() + filled.size());
+        listing.entries.reserve(listing.entries.size() + filled.size() / (nameAt + 1));
         for (std::size_t at = 0; at + nameAt < filled.size();) {
             const std::span<const std::byte> rest = filled.subspan(at);
             unsigned short length = 0;
@@ -71,9 +114,9 @@ Status readNames(int dirFd, PreparedListing &listing) {
                 break; // not a record the kernel would write
             }
             const std::span<const std::byte> nameBytes = rest.subspan(nameAt, length - nameAt);
-            const auto end = std::find(nameBytes.begin(), nameBytes.end(), std::byte{0});
-            const std::string_view name(reinterpret_cast<const char *>(nameBytes.data()),
-                                        static_cast<std::size_t>(end - nameBytes.begin()));
+            const std::string_view padded(reinterpret_cast<const char *>(nameBytes.data()),
+                                          nameBytes.size());
+            const std::string_view name = padded.substr(0, padded.find('\0'));
             at += length;
             if (name.empty() || name == "." || name == "..") {
                 continue;
@@ -82,17 +125,19 @@ Status readNames(int dirFd, PreparedListing &listing) {
             entry.nameOffset = static_cast<std::uint32_t>(listing.names.size());
             entry.nameLength = static_cast<std::uint32_t>(name.size());
             entry.kind = kindOf(static_cast<unsigned char>(rest[typeAt]));
+            // What the name shows as depends on its bytes alone: worked out here, on
+            // the reading thread, so that installing the listing only settles twins and
+            // the names given before.
+            const FirstChoice choice = firstChoiceOf(name);
+            entry.name = choice.name;
+            entry.form = choice.form;
+            entry.nameHash = static_cast<std::uint32_t>(choice.hash);
             listing.names.append(name);
             listing.names.push_back('\0');
             listing.entries.push_back(entry);
         }
     }
-    const std::string_view all(listing.names);
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [all](const SnapshotEntry &a, const SnapshotEntry &b) {
-                  return all.substr(a.nameOffset, a.nameLength) <
-                         all.substr(b.nameOffset, b.nameLength);
-              });
+    sortByName(listing);
     return Status::success();
 }
 
@@ -108,16 +153,8 @@ bool isRacy(const struct stat &info) {
     return age >= 0 && age < tick;
 }
 
-// The 8.3 form the entry most likely has: its own name, or its first alias.
-ShortName likelyShortName(std::string_view hostName) {
-    if (const auto name = validShortName(hostName)) {
-        return *name;
-    }
-    return aliasFor(hostName, 0);
-}
-
-bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry,
-                    std::string_view hostName) {
+// Matched against the entry's first choice of 8.3 name: the name it most likely has.
+bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry) {
     switch (entry.kind) {
     case EntryKind::Directory:
         if (request.allDirectories) {
@@ -136,9 +173,8 @@ bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry,
         }
         break;
     }
-    const ShortName likely = likelyShortName(hostName);
     return std::any_of(request.patterns.begin(), request.patterns.end(),
-                       [&](const WildcardPattern &p) { return matchesWildcard(p, likely); });
+                       [&](const WildcardPattern &p) { return matchesWildcard(p, entry.name); });
 }
 
 } // namespace
@@ -196,7 +232,7 @@ Result<PreparedListing> readListing(const ListingRequest &request) {
         for (std::size_t i = 0; i < listing.entries.size(); ++i) {
             const SnapshotEntry &entry = listing.entries[i];
             const char *name = &listing.names[entry.nameOffset];
-            if (!factsAreWanted(request, entry, std::string_view(name, entry.nameLength))) {
+            if (!factsAreWanted(request, entry)) {
                 continue;
             }
             PreparedFacts prepared;

@@ -5,7 +5,9 @@
 // that shows the screen then installs the listing into the snapshot cache, where it
 // becomes the very snapshot the walk would have read itself at that moment: the 8.3 names
 // and aliases are assigned there, on that thread, by the same rules and with the same
-// ledger of names given before.
+// ledger of names given before. What a name shows as by its own bytes alone (its 8.3
+// form or first alias) the reader works out; installing settles only twins, collisions
+// and the names given before.
 //
 // Worker-safe: readListing and readListingAt only. Everything else here belongs to the
 // thread that shows the screen.
@@ -68,9 +70,11 @@ struct PreparedFacts {
 
 struct PreparedListing {
     std::string hostDirectory;
-    std::string names;                  // each host name followed by a NUL
-    std::vector<SnapshotEntry> entries; // ascending by host name; 8.3 names not yet given
-    std::vector<PreparedFacts> facts;   // ascending by index
+    std::string names; // each host name followed by a NUL
+    // Ascending by host name, each with its first choice of 8.3 name (firstChoiceOf): the
+    // names themselves are given when the listing is installed.
+    std::vector<SnapshotEntry> entries;
+    std::vector<PreparedFacts> facts; // ascending by index
     MountFacts mount;
     ino_t inode = 0;
     std::int64_t modifiedSeconds = 0;

@@ -514,7 +514,7 @@ SubdirectoryList listSubdirectories(std::string_view prefix,
     platform::DirectorySearch search;
     // Files are only passed over here: their details are never asked for.
     constexpr auto mask = platform::SearchMask::Directories;
-    constexpr auto detail = platform::EntryDetail::NameAndKind;
+    constexpr auto detail = platform::EntryDetail::Subdirectories;
     for (platform::Status s =
              hostDirectory ? search.findFirstIn(std::move(*hostDirectory), "*.*", mask, detail)
                            : search.findFirst(std::string(prefix) + "*.*", mask, detail);

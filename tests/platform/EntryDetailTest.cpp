@@ -93,6 +93,32 @@ TEST_F(EntryDetails, ACompletedEntryIsWhatAFullSearchGives) {
     EXPECT_EQ(dotfile->entry.size, 3U);
 }
 
+// A search for subdirectories passes over what the directory reports as regular files;
+// everything else comes back as a NameAndKind search gives it, links stat'ed.
+TEST_F(EntryDetails, ASearchForSubdirectoriesLeavesOutOnlyRegularFiles) {
+    plantEveryKind();
+    const auto listed = [](EntryDetail detail, std::uint8_t mask) {
+        std::vector<std::pair<std::string, std::uint8_t>> names;
+        DirectorySearch search;
+        for (Status s = search.findFirst("*.*", mask, detail); s; s = search.findNext()) {
+            names.emplace_back(search.entry().name.data(), search.entry().attribute);
+        }
+        return names;
+    };
+    using Listed = std::vector<std::pair<std::string, std::uint8_t>>;
+    EXPECT_EQ(listed(EntryDetail::Subdirectories, 0x16), (Listed{{"DIR", 0x10},
+                                                                 {"DIRLINK", 0x14},
+                                                                 {"FILELINK", 0x20},
+                                                                 {"LOCKDIR", 0x10},
+                                                                 {"PIPE", 0x04}}));
+    // Without hidden and system in the mask they stay out as before.
+    EXPECT_EQ(listed(EntryDetail::Subdirectories, 0x10),
+              (Listed{{"DIR", 0x10}, {"FILELINK", 0x20}, {"LOCKDIR", 0x10}}));
+    // A directory of files alone has nothing to give.
+    DirectorySearch search;
+    EXPECT_FALSE(search.findFirst("*.TXT", 0x16, EntryDetail::Subdirectories));
+}
+
 TEST_F(EntryDetails, AnEntryThatChangesBeforeItIsCompletedIsNotListed) {
     plantFile("a.txt");
     plantFile("b.txt");

@@ -104,6 +104,47 @@ TEST(ShortNames, PackIntoSixtyFourBitsAndBack) {
     }
 }
 
+// The reading thread works out each name's first choice; a directory relies on it being
+// exactly what the plain rules give for that name.
+TEST(ShortNames, TheFirstChoiceIsTheNameItselfItsUpperCaseFormOrItsFirstAlias) {
+    struct Case {
+        std::string host;
+        NameForm form;
+    };
+    const Case cases[] = {
+        {"README.TXT", NameForm::Itself},
+        {"A", NameForm::Itself},
+        {"ABCDEFGH.IJK", NameForm::Itself},
+        {"~X_`.{}", NameForm::Itself},
+        {"readme.txt", NameForm::UpperCased},
+        {"Readme.Txt", NameForm::UpperCased},
+        {"abcdefgh.ijk", NameForm::UpperCased},
+        {"x~1.{}", NameForm::UpperCased},
+        {"ABCDEFGHI", NameForm::Alias},   // base too long
+        {"A.TXTX", NameForm::Alias},      // extension too long
+        {"A.B.C", NameForm::Alias},       // several dots
+        {"FOO.", NameForm::Alias},        // trailing dot
+        {".PROFILE", NameForm::Alias},    // leading dot
+        {"..X", NameForm::Alias},         // two leading dots
+        {"MY FILE", NameForm::Alias},     // blank
+        {"X+Y.C", NameForm::Alias},       // other punctuation
+        {"CAF\xc3\xa9", NameForm::Alias}, // bytes of 0x80 and above
+        {"ABCDEFGH.IJK.L", NameForm::Alias},
+        {"Project Plan.docx", NameForm::Alias},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.host);
+        const FirstChoice choice = firstChoiceOf(c.host);
+        EXPECT_EQ(choice.form, c.form);
+        const auto valid = validShortName(c.host);
+        const ShortName expected = valid ? *valid : aliasFor(c.host, 0);
+        EXPECT_EQ(choice.name, expected);
+        EXPECT_EQ(choice.name.bytes[choice.name.length], '\0');
+        EXPECT_EQ(choice.hash, hashShortName(expected));
+        EXPECT_EQ(choice.form == NameForm::Itself, isUpperShortName(c.host));
+    }
+}
+
 TEST(ShortNames, TypedNamesBecomeLookupKeys) {
     EXPECT_EQ(shortNameKey("readme.txt")->view(), "README.TXT");
     EXPECT_EQ(shortNameKey("FOO.")->view(), "FOO");
@@ -142,6 +183,16 @@ TEST(Wildcards, MatchThe83FormByTheDosRule) {
         EXPECT_EQ(matchesWildcard(compileWildcard(c.pattern), ShortName::fromText(c.name)),
                   c.matches)
             << c.pattern << " vs " << c.name;
+    }
+}
+
+TEST(Wildcards, OnlyPatternsOfWildcardsAloneMatchEveryName) {
+    for (const char *pattern : {"*.*", "*", "????????.???", "*.???", "????????"}) {
+        EXPECT_TRUE(matchesEveryName(compileWildcard(pattern))) << pattern;
+    }
+    // "?" does not reach past its part, a bare "*." wants no extension.
+    for (const char *pattern : {"*.", "?", "*.C", "A*.*", "???????", "*.??"}) {
+        EXPECT_FALSE(matchesEveryName(compileWildcard(pattern))) << pattern;
     }
 }
 
