@@ -57,6 +57,8 @@ constexpr std::size_t WakeBatch = 4;
 constexpr std::size_t ListingsHeld = 128;
 constexpr std::size_t ListingsAsked = 4096;
 constexpr std::size_t ListingsResumeAt = ListingsHeld * 3 / 4;
+// Answers taken without the lock; their slots go under it this many at a time.
+constexpr std::size_t TakenBatch = 16;
 // With a content search the workers read files first, but keep a few listings read ahead
 // of the planner, so that it can go on to the next directory's files without waiting.
 constexpr std::size_t ListingsReadyForFiles = 8;
@@ -427,17 +429,16 @@ bool ContentWorkers::ReadOrder::operator()(const std::pair<std::string_view, Tic
 
 Ticket ContentWorkers::addListing(platform::ListingRequest request) {
     // A directory asked for twice (by the planner, and by the worker that read its parent)
-    // is read once.
+    // is read once (one already taken is not read again: the planner finds it dropped).
     if (const auto held = listingByPath_.find(request.hostDirectory); held != listingByPath_.end())
         return held->second;
     const Ticket ticket = nextListingTicket_++;
-    std::string hostPath = request.hostDirectory;
-    listingByPath_.emplace(hostPath, ticket);
-    const auto added =
-        listings_.emplace(ticket, ListingSlot{std::move(request), std::move(hostPath),
-                                              SlotState::Waiting, std::nullopt});
+    listingByPath_.emplace(request.hostDirectory, ticket);
+    ListingSlot &added = listings_.try_emplace(ticket).first->second;
+    added.hostPath = request.hostDirectory;
+    added.request = std::move(request);
     // The key views the slot's own path, which stays where it is while the slot lives.
-    waitingListings_.emplace(added.first->second.hostPath, ticket);
+    waitingListings_.emplace(added.hostPath, ticket);
     posted_.fetch_add(1, std::memory_order_release);
     return ticket;
 }
@@ -448,6 +449,7 @@ Ticket ContentWorkers::submitListing(platform::ListingRequest request) {
     {
         const std::lock_guard lock(mutex_);
         ticket = addListing(std::move(request));
+        noteHanded(ticket);
         noteListingWork();
         wake = shouldWake();
     }
@@ -477,7 +479,32 @@ void ContentWorkers::noteListingWork() {
 }
 
 // Forgets a listing, taken or dropped, with its place in the indexes.
+// Under the lock: the submitting thread may take the ticket's answer without it.
+void ContentWorkers::noteHanded(Ticket ticket) {
+    if (const auto slot = listings_.find(ticket); slot != listings_.end())
+        handed_.emplace(ticket, &slot->second);
+}
+
+// Under the lock, on the submitting thread: the slots of the answers taken go.
+void ContentWorkers::forgetTaken() {
+    if (taken_.empty())
+        return;
+    const bool windowWasFull = readListings_ > ListingsResumeAt;
+    for (const Ticket ticket : taken_) {
+        const auto slot = listings_.find(ticket);
+        if (slot != listings_.end() && slot->second.state == SlotState::Taken)
+            forgetListing(slot);
+    }
+    taken_.clear();
+    noteListingWork();
+    // The window has room again for listings still to be read. A wake-up costs more than
+    // a listing: a sleeping worker is woken only once a quarter of the window is free.
+    if (windowWasFull && readListings_ <= ListingsResumeAt && idleWorkers_ > 0 && listingsWanted())
+        jobReady_.notify_one();
+}
+
 void ContentWorkers::forgetListing(std::map<Ticket, ListingSlot>::iterator listing) {
+    handed_.erase(listing->first);
     ListingSlot &slot = listing->second;
     if (slot.state == SlotState::Waiting)
         waitingListings_.erase({slot.hostPath, listing->first});
@@ -535,6 +562,7 @@ std::optional<Ticket> ContentWorkers::findListing(const std::string &hostDirecto
     const auto found = listingByPath_.find(hostDirectory);
     if (found == listingByPath_.end())
         return std::nullopt;
+    noteHanded(found->second);
     return found->second;
 }
 
@@ -545,17 +573,37 @@ ContentWorkers::findListings(const std::vector<std::string> &hostDirectories) {
     const std::lock_guard lock(mutex_);
     for (const std::string &hostDirectory : hostDirectories) {
         const auto found = listingByPath_.find(hostDirectory);
-        tickets.push_back(found == listingByPath_.end() ? std::nullopt
-                                                        : std::optional<Ticket>(found->second));
+        if (found == listingByPath_.end()) {
+            tickets.push_back(std::nullopt);
+            continue;
+        }
+        noteHanded(found->second);
+        tickets.push_back(found->second);
     }
     return tickets;
 }
 
 ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingWait wait) {
+    // An answer that is there is taken without the lock; its slot goes later, with others.
+    if (const auto handed = handed_.find(ticket); handed != handed_.end()) {
+        ListingSlot &slot = *handed->second;
+        if (slot.state.load(std::memory_order_acquire) == SlotState::Done) {
+            auto answer = std::move(slot.answer);
+            slot.state.store(SlotState::Taken, std::memory_order_release);
+            handed_.erase(handed);
+            taken_.push_back(ticket);
+            if (taken_.size() >= TakenBatch) {
+                const std::lock_guard lock(mutex_);
+                forgetTaken();
+            }
+            return TakenListing{ListingTake::Taken, std::move(answer)};
+        }
+    }
     std::unique_lock lock(mutex_);
+    forgetTaken();
     const auto done = [&] {
         const ListingSlot *slot = listingOf(ticket);
-        return slot == nullptr || slot->state == SlotState::Done;
+        return slot == nullptr || slot->state == SlotState::Done || slot->state == SlotState::Taken;
     };
     if (!done()) {
         if (wait == ListingWait::OnlyIfRead) {
@@ -582,17 +630,14 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
         awaitedListing_.reset();
     }
     const auto found = listings_.find(ticket);
-    if (found == listings_.end()) {
+    if (found == listings_.end() || found->second.state == SlotState::Taken) {
         noteListingWork();
         return TakenListing{ListingTake::Dropped, std::nullopt};
     }
     auto answer = std::move(found->second.answer);
-    forgetListing(found);
-    noteListingWork();
-    // The window has room again for listings still to be read. A wake-up costs more than
-    // a listing: a sleeping worker is woken only once a quarter of the window is free.
-    if (readListings_ == ListingsResumeAt && idleWorkers_ > 0 && listingsWanted())
-        jobReady_.notify_one();
+    found->second.state = SlotState::Taken;
+    taken_.push_back(ticket);
+    forgetTaken();
     return TakenListing{ListingTake::Taken, std::move(answer)};
 }
 
@@ -603,6 +648,8 @@ void ContentWorkers::dropListings() {
     listingByPath_.clear();
     waitingListings_.clear();
     readListings_ = 0;
+    handed_.clear();
+    taken_.clear();
     noteListingWork();
 }
 

@@ -36,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace search {
@@ -130,7 +131,9 @@ public:
     void dropListingsBelow(const std::string &hostDirectory);
 
 private:
-    enum class SlotState { Waiting, Running, Done };
+    // Taken: its answer went to the submitting thread, which forgets the slot later, a
+    // few at a time.
+    enum class SlotState { Waiting, Running, Done, Taken };
 
     // A content job's place in the ring, named by its state word: the ticket and the
     // phase together, so that a step a worker or the submitting thread takes on a slot
@@ -154,10 +157,13 @@ private:
     // Larger than the most files the planner keeps ahead and a batch more.
     static constexpr std::size_t RingSize = 1024;
 
+    // The state changes under the lock; the submitting thread also reads it without, to
+    // take an answer that is there (written before the state says Done, and not touched
+    // by a worker after).
     struct ListingSlot {
         platform::ListingRequest request;
         std::string hostPath;
-        SlotState state = SlotState::Waiting;
+        std::atomic<SlotState> state{SlotState::Waiting};
         std::optional<platform::Result<platform::PreparedListing>> answer;
     };
 
@@ -179,6 +185,8 @@ private:
     bool runListing(std::unique_lock<BriefLock> &lock);
     Ticket addListing(platform::ListingRequest request);
     void forgetListing(std::map<Ticket, ListingSlot>::iterator listing);
+    void forgetTaken();
+    void noteHanded(Ticket ticket);
     ListingSlot *listingOf(Ticket ticket);
     std::optional<Ticket> wantedListing();
     std::optional<Ticket> runnableListing();
@@ -223,6 +231,10 @@ private:
     std::atomic<Ticket> awaited_{NoTicket}; // the ticket the submitting thread waits for
     std::optional<Ticket> awaitedListing_;
     std::optional<Ticket> plannerWants_; // the listing the planner's next step needs
+    // The submitting thread's own: the slots of the tickets it was handed (only it forgets
+    // slots, so they stay while they are here), and the tickets taken and not forgotten.
+    std::unordered_map<Ticket, ListingSlot *> handed_;
+    std::vector<Ticket> taken_;
     std::vector<std::thread> threads_;
 };
 
