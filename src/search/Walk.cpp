@@ -373,20 +373,26 @@ void walkDirectory(const std::string &path, LevelKind kind, Subdirectories below
         return;
     // The frame is looked up afresh each time: deeper levels grow the trail.
     const std::size_t level = Position.trail.size() - 1;
+    // Whether `path` is the current directory: a child is then entered by its name alone,
+    // looked up where the walk stands rather than from the root again.
+    bool standingHere = true;
     while (Position.trail[level].next < Position.trail[level].subdirectories.size()) {
         WalkFrame &frame = Position.trail[level];
-        const std::string child = childPath(path, frame.subdirectories[frame.next++]);
+        const std::string &name = frame.subdirectories[frame.next++];
+        const std::string child = childPath(path, name);
         pollKeyboard();
         if (StopRequested)
             return;
         // The child was just listed and the walk comes back to where it stood: both are
         // taken on the listing's word (a child gone since is met when it is read).
-        if (!platform::changeDirectory(child, platform::DirectoryCheck::Listed))
+        if (!platform::changeDirectory(standingHere ? std::string_view(name) : child,
+                                       platform::DirectoryCheck::Listed))
             continue; // deeper than a DOS path allows, or gone: skipped
         walkDirectory(child, LevelKind::Plain, belowChildOf(frame), std::nullopt);
         if (StopRequested)
             return;
-        (void)platform::changeDirectory(path, platform::DirectoryCheck::Listed);
+        standingHere =
+            static_cast<bool>(platform::changeDirectory(path, platform::DirectoryCheck::Listed));
         console::Screen::setItemPath(path);
     }
 }
