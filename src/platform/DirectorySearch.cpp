@@ -362,6 +362,35 @@ EntryKind DirectorySearch::hostKind() const {
     return state_->snapshot->entry(state_->current).kind;
 }
 
+dev_t DirectorySearch::device() const {
+    assert(state_);
+    return state_->snapshot->device();
+}
+
+bool DirectorySearch::readOnlyMount() const {
+    assert(state_);
+    return state_->snapshot->readOnlyMount();
+}
+
+void DirectorySearch::offerFacts(const HostFacts &facts, std::uint64_t generation,
+                                 std::int64_t takenAtMilliseconds) {
+    if (!detailsPending() || !factsStillServe(generation, takenAtMilliseconds)) {
+        return;
+    }
+    const State &s = *state_;
+    CachedFacts &cached = s.snapshot->cachedFacts(s.current);
+    // Facts already known are not replaced by older ones.
+    if (cached.known != CachedFacts::Known::Nothing &&
+        cached.takenAtMilliseconds >= takenAtMilliseconds &&
+        factsStillServe(cached.generation, cached.takenAtMilliseconds)) {
+        return;
+    }
+    cached.facts = facts;
+    cached.generation = generation;
+    cached.takenAtMilliseconds = takenAtMilliseconds;
+    cached.known = CachedFacts::Known::Present;
+}
+
 bool DirectorySearch::detailsPending() const {
     return state_ && state_->pending;
 }

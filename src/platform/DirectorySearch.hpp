@@ -27,13 +27,16 @@
 #include "platform/DosTypes.hpp"
 #include "platform/Result.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace platform {
 
 enum class EntryKind : std::uint8_t; // DirectorySnapshot.hpp
+struct HostFacts;                    // HostFacts.hpp
 enum class EntryDetail { Full, NameAndKind, Subdirectories };
 
 class DirectorySearch {
@@ -78,6 +81,14 @@ public:
     const std::string &hostDirectory() const;
     std::string_view hostName() const;
     EntryKind hostKind() const;
+    // The filesystem the directory is on, as its facts are made with (HostFacts.hpp).
+    dev_t device() const;
+    bool readOnlyMount() const;
+    // Facts of entry() that a reader on another thread took (factsAt, with the same
+    // device and mount) in `generation` at `takenAtMilliseconds`: kept as this search's
+    // own stat would keep them, so that completeEntry takes them while they serve.
+    void offerFacts(const HostFacts &facts, std::uint64_t generation,
+                    std::int64_t takenAtMilliseconds);
 
 private:
     Status searchDirectory(std::string_view name, std::uint8_t mask, EntryDetail detail);

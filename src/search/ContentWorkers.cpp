@@ -210,6 +210,32 @@ FileOutcome searchHostFile(const ContentJob &job, const FilePlace &place,
     return searchOpenFile(file.fd(), pattern, buffer, generation, mine);
 }
 
+// Whether the strings select the file by the two-string rule.
+bool selects(const ContentVerdict &verdict, SecondString rule) {
+    switch (rule) {
+    case SecondString::None:
+        return verdict.first == Found::Yes;
+    case SecondString::WhenFirstFound:
+        return verdict.first == Found::Yes && verdict.second == Found::Yes;
+    case SecondString::WhenFirstMissing:
+        return verdict.first == Found::Yes || verdict.second == Found::Yes;
+    }
+    return false;
+}
+
+// The facts of a file the strings select, for its catalog line, stat'ed here rather than
+// by the walk: as the walk's search takes them, but only for a regular file (a directory
+// or a special file slipped in is left to the walk, whose facts of it need more).
+void addFacts(const ContentJob &job, const FilePlace &place, ContentVerdict &verdict) {
+    verdict.factsTakenAt = platform::coarseMilliseconds();
+    verdict.factsGeneration = job.factsGeneration;
+    const platform::EntryPlace where{place.dirFd, nullptr, job.device, job.readOnlyMount};
+    const auto facts = platform::factsAt(where, place.name);
+    constexpr std::uint8_t NotAFile = platform::Attribute::Directory | platform::Attribute::System;
+    if (facts && (facts->attribute & NotAFile) == 0)
+        verdict.facts = facts;
+}
+
 std::optional<ContentVerdict> judgeFile(const ContentJob &job, DirectoryAt &directory,
                                         std::span<std::uint8_t> buffer,
                                         const std::atomic<std::uint64_t> &generation,
@@ -225,14 +251,16 @@ std::optional<ContentVerdict> judgeFile(const ContentJob &job, DirectoryAt &dire
     const bool searchSecond =
         (question.rule == SecondString::WhenFirstFound && verdict.first == Found::Yes) ||
         (question.rule == SecondString::WhenFirstMissing && verdict.first == Found::No);
-    if (!searchSecond)
-        return verdict;
-    const FileOutcome second =
-        searchHostFile(job, place, question.second, buffer, generation, mine);
-    if (second == FileOutcome::Abandoned)
-        return std::nullopt;
-    verdict.secondSearched = true;
-    verdict.second = second == FileOutcome::Hit ? Found::Yes : Found::No;
+    if (searchSecond) {
+        const FileOutcome second =
+            searchHostFile(job, place, question.second, buffer, generation, mine);
+        if (second == FileOutcome::Abandoned)
+            return std::nullopt;
+        verdict.secondSearched = true;
+        verdict.second = second == FileOutcome::Hit ? Found::Yes : Found::No;
+    }
+    if (selects(verdict, question.rule))
+        addFacts(job, place, verdict);
     return verdict;
 }
 

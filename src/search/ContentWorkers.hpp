@@ -20,6 +20,7 @@
 // reading.
 #pragma once
 
+#include "platform/HostFacts.hpp"
 #include "platform/ReadAhead.hpp"
 #include "search/PatternMatcher.hpp"
 
@@ -62,6 +63,11 @@ struct ContentJob {
     // opened, so that nothing but a regular file is ever opened.
     EntryCheck check = EntryCheck::OpenAtOnce;
     std::shared_ptr<const ContentQuestion> question;
+    // For the facts of a file the strings select, made as the walk would make them: the
+    // directory's filesystem, and the facts generation when the job was made.
+    dev_t device = 0;
+    bool readOnlyMount = false;
+    std::uint64_t factsGeneration = 0;
 };
 
 enum class Found { No, Yes };
@@ -70,6 +76,11 @@ struct ContentVerdict {
     Found first = Found::No;
     bool secondSearched = false;
     Found second = Found::No;
+    // The facts of a file the strings may select, when it is a regular file (the walk
+    // would stat it for its line), taken at factsTakenAt.
+    std::optional<platform::HostFacts> facts;
+    std::int64_t factsTakenAt = 0;
+    std::uint64_t factsGeneration = 0;
 };
 
 using Ticket = std::uint64_t;

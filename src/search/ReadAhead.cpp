@@ -102,8 +102,10 @@ struct ReadAheadState {
     std::uint64_t directoriesPlanned = 0; // in the walk's count
     FileCursor cursor;
     std::deque<PlannedFile> planned;
-    // The last verdict taken, for string #2 of the same file.
+    // The last verdict taken, for string #2 of the same file, and the facts a worker took
+    // of the file it selects.
     std::optional<PlannedFile> takenFile;
+    std::optional<PlannedFile> factsFile;
     ContentVerdict taken;
 };
 
@@ -151,6 +153,9 @@ void submit(PlannedFile file, const platform::DirectorySearch &found) {
     job.hostName = std::string(found.hostName());
     job.check = found.hostKind() == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
                                                                  : EntryCheck::StatFirst;
+    job.device = found.device();
+    job.readOnlyMount = found.readOnlyMount();
+    job.factsGeneration = platform::factsGeneration();
     job.question = s.question;
     file.ticket = s.workers->submit(std::move(job));
     s.planned.push_back(std::move(file));
@@ -447,6 +452,7 @@ void aheadAfterEntering() {
 AheadAnswer takeFirstVerdict(std::string_view dosPath) {
     auto &s = state();
     s.takenFile.reset();
+    s.factsFile.reset();
     if (jobsInUse() <= 1)
         return AheadAnswer::NotAhead;
     if (!s.active)
@@ -486,6 +492,8 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
         verdict = *waited;
         s.workers->release(*file.ticket);
     }
+    if (verdict.facts)
+        s.factsFile = file;
     s.takenFile = std::move(file);
     s.taken = verdict;
     return verdict.first == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
@@ -499,6 +507,18 @@ AheadAnswer takeSecondVerdict(std::string_view dosPath) {
     if (!s.taken.secondSearched)
         return AheadAnswer::NotAhead;
     return s.taken.second == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+}
+
+void offerFactsAhead(platform::DirectorySearch &search) {
+    auto &s = state();
+    if (!s.factsFile || !s.taken.facts)
+        return;
+    const auto &trail = walkTrail();
+    const bool same = !trail.empty() && *s.factsFile->directory == trail.back().path &&
+                      s.factsFile->name == nameOf(search.entry());
+    if (same)
+        search.offerFacts(*s.taken.facts, s.taken.factsGeneration, s.taken.factsTakenAt);
+    s.factsFile.reset();
 }
 
 void dropForTreeChange() {
@@ -519,6 +539,7 @@ void dropReadAhead() {
     s.cursor.active = false;
     s.cursor.search = platform::DirectorySearch();
     s.takenFile.reset();
+    s.factsFile.reset();
 }
 
 } // namespace search

@@ -19,6 +19,10 @@
 
 #include <string_view>
 
+namespace platform {
+class DirectorySearch;
+}
+
 namespace search {
 
 // --jobs: how many threads search file contents; 1 keeps every search on the thread
@@ -34,6 +38,9 @@ enum class AheadAnswer { Hit, NoHit, Stopped, NotAhead };
 AheadAnswer takeFirstVerdict(std::string_view dosPath);
 // String #2 of the same file, when the rule searched it.
 AheadAnswer takeSecondVerdict(std::string_view dosPath);
+// The facts a worker took of the file whose verdict selected it (the entry the search
+// stands on), handed to the search so that it need not stat the file itself.
+void offerFactsAhead(platform::DirectorySearch &search);
 
 // The walk enters a directory: before it reads the directory, and once it has read its
 // subdirectory list.

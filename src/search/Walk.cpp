@@ -264,6 +264,8 @@ void emitSortedFiles(SortArray &sorted, int pageWhenCollected) {
 Selection selectEntry(platform::DirectorySearch &search) {
     if (isSelected(search.entry()) == Selection::NotSelected)
         return Selection::NotSelected;
+    if (search.detailsPending())
+        offerFactsAhead(search);
     if (!search.completeEntry())
         return Selection::NotSelected;
     return Selection::Selected;
