@@ -15,37 +15,26 @@
 
 namespace search {
 
-// The directory of the files a worker reads, kept open while its files come in a row
-// (the walk's files come directory by directory): each file is then opened by its name
-// in it, not looked up again from the root. Let go when the jobs are dropped.
-class DirectoryAt {
-public:
-    DirectoryAt() = default;
-    ~DirectoryAt() { let(); }
-    DirectoryAt(const DirectoryAt &) = delete;
-    DirectoryAt &operator=(const DirectoryAt &) = delete;
+JobDirectory::~JobDirectory() {
+    const int fd = fd_.load();
+    if (fd >= 0)
+        (void)close(fd);
+}
 
-    // A descriptor of the directory, or -1 (the file is then opened by its full path).
-    int descriptorFor(std::string_view directory, std::uint64_t generation) {
-        if (fd_ >= 0 && generation == generation_ && directory == path_)
-            return fd_;
-        let();
-        path_.assign(directory);
-        generation_ = generation;
-        fd_ = open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        return fd_;
+int JobDirectory::descriptor() const {
+    int fd = fd_.load(std::memory_order_acquire);
+    if (fd == Unopened && fd_.compare_exchange_strong(fd, Opening, std::memory_order_acq_rel)) {
+        const int opened = open(hostPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        fd = opened < 0 ? -1 : opened;
+        fd_.store(fd, std::memory_order_release);
+        return fd;
     }
-
-private:
-    void let() {
-        if (fd_ >= 0)
-            (void)close(fd_);
-        fd_ = -1;
+    while (fd == Opening || fd == Unopened) {
+        __builtin_ia32_pause();
+        fd = fd_.load(std::memory_order_acquire);
     }
-    std::string path_;
-    std::uint64_t generation_ = 0;
-    int fd_ = -1;
-};
+    return fd;
+}
 
 namespace {
 
@@ -130,15 +119,14 @@ struct FilePlace {
     std::string fullPath;
 };
 
-void placeOf(const ContentJob &job, DirectoryAt &directory, std::uint64_t generation,
-             FilePlace &place) {
-    place.dirFd = directory.descriptorFor(*job.hostDirectory, generation);
+void placeOf(const ContentJob &job, FilePlace &place) {
+    place.dirFd = job.directory->descriptor();
     if (place.dirFd >= 0) {
         place.name = job.hostName.c_str();
         return;
     }
     place.dirFd = AT_FDCWD;
-    place.fullPath = platform::joinHostPath(*job.hostDirectory, job.hostName);
+    place.fullPath = platform::joinHostPath(job.directory->hostPath(), job.hostName);
     place.name = place.fullPath.c_str();
 }
 
@@ -236,14 +224,13 @@ void addFacts(const ContentJob &job, const FilePlace &place, ContentVerdict &ver
         verdict.facts = facts;
 }
 
-std::optional<ContentVerdict> judgeFile(const ContentJob &job, DirectoryAt &directory,
-                                        std::span<std::uint8_t> buffer,
+std::optional<ContentVerdict> judgeFile(const ContentJob &job, std::span<std::uint8_t> buffer,
                                         const std::atomic<std::uint64_t> &generation,
                                         std::uint64_t mine) {
     const ContentQuestion &question = *job.question;
     ContentVerdict verdict;
     FilePlace place;
-    placeOf(job, directory, mine, place);
+    placeOf(job, place);
     const FileOutcome first = searchHostFile(job, place, question.first, buffer, generation, mine);
     if (first == FileOutcome::Abandoned)
         return std::nullopt;
@@ -620,7 +607,9 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
             slot.state.store(SlotState::Taken, std::memory_order_release);
             handed_.erase(handed);
             taken_.push_back(ticket);
-            if (taken_.size() >= TakenBatch) {
+            // While files wait, the listings read ahead of the planner are counted at
+            // once (a worker reads the next before a file when they run short).
+            if (taken_.size() >= TakenBatch || published_.load(std::memory_order_relaxed) != 0) {
                 const std::lock_guard lock(mutex_);
                 forgetTaken();
             }
@@ -784,8 +773,7 @@ std::optional<Ticket> ContentWorkers::claimFile() {
     return std::nullopt;
 }
 
-void ContentWorkers::runFile(Ticket ticket, DirectoryAt &directory,
-                             std::span<std::uint8_t> buffer) {
+void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
     Slot &slot = slotFor(ticket);
     std::uint64_t expected = stateOf(ticket, Phase::Waiting);
     if (!slot.state.compare_exchange_strong(expected, stateOf(ticket, Phase::Taking),
@@ -797,8 +785,7 @@ void ContentWorkers::runFile(Ticket ticket, DirectoryAt &directory,
     // More jobs wait than the awake workers take: one more is woken.
     wakeForFiles();
     const std::uint64_t mine = generation_.load();
-    const std::optional<ContentVerdict> verdict =
-        judgeFile(job, directory, buffer, generation_, mine);
+    const std::optional<ContentVerdict> verdict = judgeFile(job, buffer, generation_, mine);
     job = ContentJob{};
     if (!verdict || generation_.load() != mine)
         return;
@@ -818,12 +805,11 @@ void ContentWorkers::runFile(Ticket ticket, DirectoryAt &directory,
 void ContentWorkers::work() {
     auto buffer = std::make_unique<std::uint8_t[]>(SearchBufferSize);
     const std::span<std::uint8_t> bytes(buffer.get(), SearchBufferSize);
-    DirectoryAt directory;
     while (true) {
         // Files without the lock, unless a listing is wanted first.
         if (!listingWork_.load(std::memory_order_relaxed)) {
             if (const auto ticket = claimFile()) {
-                runFile(*ticket, directory, bytes);
+                runFile(*ticket, bytes);
                 continue;
             }
         }

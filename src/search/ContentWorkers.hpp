@@ -54,10 +54,32 @@ struct ContentQuestion {
 
 enum class EntryCheck { OpenAtOnce, StatFirst };
 
+// The directory the files of some jobs are in: its host path, and a descriptor of it that
+// the first worker to open one of its files makes and every other one uses (each file is
+// then opened by its name there, not looked up again from the root), closed with the
+// last job that names the directory.
+class JobDirectory {
+public:
+    explicit JobDirectory(std::string hostPath) : hostPath_(std::move(hostPath)) {}
+    ~JobDirectory();
+    JobDirectory(const JobDirectory &) = delete;
+    JobDirectory &operator=(const JobDirectory &) = delete;
+
+    const std::string &hostPath() const { return hostPath_; }
+    // -1 when the directory cannot be opened. Worker-safe.
+    int descriptor() const;
+
+private:
+    static constexpr int Unopened = -2;
+    static constexpr int Opening = -3;
+    std::string hostPath_;
+    mutable std::atomic<int> fd_{Unopened};
+};
+
 struct ContentJob {
     // The file: its directory's host path (the files of one directory share it) and its
     // host name there.
-    std::shared_ptr<const std::string> hostDirectory;
+    std::shared_ptr<const JobDirectory> directory;
     std::string hostName;
     // A name the directory does not report as a regular file is looked at before it is
     // opened, so that nothing but a regular file is ever opened.
@@ -84,8 +106,6 @@ struct ContentVerdict {
 };
 
 using Ticket = std::uint64_t;
-
-class DirectoryAt; // a worker's open directory
 
 // The workers' lock: it is held for a few steps at a time, by the walk's thread and by
 // every worker, so a thread that finds it held watches it for a moment before it sleeps
@@ -189,7 +209,7 @@ private:
 
     void work();
     std::optional<Ticket> claimFile();
-    void runFile(Ticket ticket, DirectoryAt &directory, std::span<std::uint8_t> buffer);
+    void runFile(Ticket ticket, std::span<std::uint8_t> buffer);
     Slot &slotFor(Ticket ticket) { return ring_[static_cast<std::size_t>(ticket % RingSize)]; }
     void reclaim(Slot &slot);
     void abandonWaiting(Ticket from, Ticket upTo);

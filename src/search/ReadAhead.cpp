@@ -62,7 +62,7 @@ struct FileCursor {
     platform::DirectorySearch search;
     std::optional<std::string> skipUntil; // files before the walk's own are left out
     std::optional<std::string> hostPath;  // of the directory, when the planner entered it
-    std::shared_ptr<const std::string> hostDirectory; // as the jobs of its files hold it
+    std::shared_ptr<const JobDirectory> hostDirectory; // as the jobs of its files hold it
 };
 
 // A level of the planner's own walk: the walk's frame, its host path, and the
@@ -146,10 +146,10 @@ void submit(PlannedFile file, const platform::DirectorySearch &found) {
     auto &s = state();
     // The files of one directory share its host path.
     auto &shared = s.cursor.hostDirectory;
-    if (!shared || *shared != found.hostDirectory())
-        shared = std::make_shared<const std::string>(found.hostDirectory());
+    if (!shared || shared->hostPath() != found.hostDirectory())
+        shared = std::make_shared<const JobDirectory>(found.hostDirectory());
     ContentJob job;
-    job.hostDirectory = shared;
+    job.directory = shared;
     job.hostName = std::string(found.hostName());
     job.check = found.hostKind() == platform::EntryKind::Regular ? EntryCheck::OpenAtOnce
                                                                  : EntryCheck::StatFirst;
@@ -538,6 +538,7 @@ void dropReadAhead() {
     s.frames.clear();
     s.cursor.active = false;
     s.cursor.search = platform::DirectorySearch();
+    s.cursor.hostDirectory.reset();
     s.takenFile.reset();
     s.factsFile.reset();
 }

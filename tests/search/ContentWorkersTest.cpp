@@ -35,8 +35,9 @@ protected:
         question->rule = rule;
         const std::string file = path(name).string();
         const std::size_t slash = file.rfind('/');
-        return search::ContentJob{std::make_shared<const std::string>(file.substr(0, slash)),
-                                  file.substr(slash + 1), check, question};
+        return search::ContentJob{
+            std::make_shared<const search::JobDirectory>(file.substr(0, slash)),
+            file.substr(slash + 1), check, question};
     }
     static search::ContentVerdict verdictOf(ContentWorkers &workers, search::Ticket ticket) {
         while (true) {
