@@ -36,8 +36,8 @@ namespace platform {
 enum class EntryKind : std::uint8_t { Regular, Directory, Link, Special, Unknown };
 
 // In a listing not installed yet, `name` is the entry's first choice (firstChoiceOf);
-// in a snapshot, the 8.3 name it was given. nameHash is hashShortName(name), cut to the
-// bits the name tables use.
+// in a snapshot, the 8.3 name it was given. `form` is that of the first choice either
+// way; nameHash is hashShortName(name), cut to the bits the name tables use.
 struct SnapshotEntry {
     std::uint32_t nameOffset = 0;
     std::uint32_t nameLength = 0;

@@ -286,22 +286,42 @@ WildcardPattern compileWildcard(std::string_view pattern) {
 
 bool matchesWildcard(const WildcardPattern &pattern, const ShortName &name) {
     // Position by position: the base is what precedes the first dot, the extension what
-    // follows it, each cut to its part and padded with blanks. The extension first: a
-    // pattern such as "*.C" tells most names apart there.
+    // follows it, each cut to its part and padded with blanks. A pattern that fixes the
+    // start of the base ("PROJ*") is compared along the name; one that leaves the base
+    // to "?" ("*.C") at its extension first, which tells most names apart.
     const auto fits = [&pattern](std::size_t at, char c) {
         const char p = pattern.positions[at];
         return p == '?' || p == c;
     };
     const std::string_view text = name.view();
+    const auto extensionFits = [&](std::size_t dot) {
+        for (std::size_t e = 0; e < ExtensionLength; ++e) {
+            const std::size_t from = dot + 1 + e;
+            if (!fits(NameLength + e, from < text.size() ? text[from] : ' ')) {
+                return false;
+            }
+        }
+        return true;
+    };
     std::size_t dot = 0;
+    if (pattern.positions[0] != '?') {
+        for (; dot < text.size() && text[dot] != '.'; ++dot) {
+            if (dot < NameLength && !fits(dot, text[dot])) {
+                return false;
+            }
+        }
+        for (std::size_t at = dot; at < NameLength; ++at) {
+            if (!fits(at, ' ')) {
+                return false;
+            }
+        }
+        return extensionFits(dot);
+    }
     while (dot < text.size() && text[dot] != '.') {
         ++dot;
     }
-    for (std::size_t e = 0; e < ExtensionLength; ++e) {
-        const std::size_t from = dot + 1 + e;
-        if (!fits(NameLength + e, from < text.size() ? text[from] : ' ')) {
-            return false;
-        }
+    if (!extensionFits(dot)) {
+        return false;
     }
     for (std::size_t at = 0; at < NameLength; ++at) {
         if (!fits(at, at < dot ? text[at] : ' ')) {

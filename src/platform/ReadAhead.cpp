@@ -84,6 +84,15 @@ void sortByName(PreparedListing &listing) {
     listing.entries = std::move(sorted);
 }
 
+// Room for `more` elements, growing by at least half again, so that a large directory
+// read in many buffers is not copied once a buffer.
+template <typename Container> void makeRoom(Container &container, std::size_t more) {
+    const std::size_t wanted = container.size() + more;
+    if (wanted > container.capacity()) {
+        container.reserve(std::max(wanted, container.capacity() + container.capacity() / 2));
+    }
+}
+
 Status readNames(int dirFd, PreparedListing &listing) {
     // The directory's records are read straight from its descriptor, which no one else
     // reads entries from: a directory stream would first open it again.
@@ -104,8 +113,8 @@ Status readNames(int dirFd, PreparedListing &listing) {
         }
         const std::span<const std::byte> filled(records.data(), static_cast<std::size_t>(got));
         // Each record holds at least its header and a name's NUL, padded to 8 bytes.
-        listing.names.reserve(listing.names.size() + filled.size());
-        listing.entries.reserve(listing.entries.size() + filled.size() / (nameAt + 1));
+        makeRoom(listing.names, filled.size());
+        makeRoom(listing.entries, filled.size() / (nameAt + 1));
         for (std::size_t at = 0; at + nameAt < filled.size();) {
             const std::span<const std::byte> rest = filled.subspan(at);
             unsigned short length = 0;
