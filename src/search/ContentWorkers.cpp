@@ -415,34 +415,15 @@ void ContentWorkers::dropAll() {
     post(); // the queued ones, as abandoned
 }
 
-bool ContentWorkers::ReadOrder::operator()(const std::pair<std::string_view, Ticket> &a,
-                                           const std::pair<std::string_view, Ticket> &b) const {
-    // The separator ranks below every name byte: a directory's subtree comes right after
-    // it, before a sibling whose name continues its own.
-    const auto rank = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '/')
-            return 0;
-        return (byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte) + 1;
-    };
-    // Paths share long beginnings: equal bytes are passed over in bulk.
-    auto left = a.first.begin();
-    auto right = b.first.begin();
-    while (true) {
-        std::tie(left, right) = std::mismatch(left, a.first.end(), right, b.first.end());
-        if (left == a.first.end() || right == b.first.end())
-            break;
-        if (rank(*left) != rank(*right))
-            return rank(*left) < rank(*right);
-        ++left;
-        ++right;
-    }
-    if (a.first.size() != b.first.size())
-        return a.first.size() < b.first.size();
-    return a.second < b.second;
+std::string walkOrderOf(std::string_view dosPath) {
+    if (dosPath.size() > 1 && dosPath.ends_with('\\'))
+        dosPath.remove_suffix(1);
+    std::string order(dosPath);
+    std::replace(order.begin(), order.end(), '\\', '\0');
+    return order;
 }
 
-Ticket ContentWorkers::addListing(platform::ListingRequest request) {
+Ticket ContentWorkers::addListing(platform::ListingRequest request, std::string order) {
     // A directory asked for twice (by the planner, and by the worker that read its parent)
     // is read once (one already taken is not read again: the planner finds it dropped).
     if (const auto held = listingByPath_.find(request.hostDirectory); held != listingByPath_.end())
@@ -452,18 +433,19 @@ Ticket ContentWorkers::addListing(platform::ListingRequest request) {
     ListingSlot &added = listings_.try_emplace(ticket).first->second;
     added.hostPath = request.hostDirectory;
     added.request = std::move(request);
-    // The key views the slot's own path, which stays where it is while the slot lives.
-    waitingListings_.emplace(added.hostPath, ticket);
+    added.order = std::move(order);
+    // The key views the slot's own order, which stays where it is while the slot lives.
+    waitingListings_.emplace(added.order, ticket);
     posted_.fetch_add(1, std::memory_order_release);
     return ticket;
 }
 
-Ticket ContentWorkers::submitListing(platform::ListingRequest request) {
+Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::string order) {
     Ticket ticket = 0;
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        ticket = addListing(std::move(request));
+        ticket = addListing(std::move(request), std::move(order));
         noteHanded(ticket);
         noteListingWork();
         wake = shouldWake();
@@ -522,7 +504,7 @@ void ContentWorkers::forgetListing(std::map<Ticket, ListingSlot>::iterator listi
     handed_.erase(listing->first);
     ListingSlot &slot = listing->second;
     if (slot.state == SlotState::Waiting)
-        waitingListings_.erase({slot.hostPath, listing->first});
+        waitingListings_.erase({slot.order, listing->first});
     else
         --readListings_;
     listingByPath_.erase(slot.hostPath);
@@ -687,12 +669,18 @@ void ContentWorkers::dropListingsBelow(const std::string &hostDirectory) {
 
 namespace {
 
-// The requests for the subdirectories a listing names, in its order, at most `most`:
-// the walk enters them next. Made by the worker that read it, with the lock free.
-std::vector<platform::ListingRequest> requestsBelow(const platform::ListingRequest &request,
-                                                    const platform::PreparedListing &listing,
-                                                    std::size_t most) {
-    std::vector<platform::ListingRequest> below;
+// The requests for the subdirectories a listing names, with their walk order keys, at
+// most `most`: the walk enters them next. Made by the worker that read it, with the lock
+// free.
+struct ChildRequest {
+    platform::ListingRequest request;
+    std::string order;
+};
+std::vector<ChildRequest> requestsBelow(const platform::ListingRequest &request,
+                                        std::string_view order,
+                                        const platform::PreparedListing &listing,
+                                        std::size_t most) {
+    std::vector<ChildRequest> below;
     const std::string_view names(listing.names);
     for (const auto &entry : listing.entries) {
         if (below.size() >= most)
@@ -712,7 +700,12 @@ std::vector<platform::ListingRequest> requestsBelow(const platform::ListingReque
         child.parentMount = listing.mount;
         child.generation = request.generation;
         child.allDirectories = request.allDirectories;
-        below.push_back(std::move(child));
+        // The 8.3 name the entry most likely gets (its first choice) stands for it.
+        std::string childOrder;
+        childOrder.reserve(order.size() + 1 + entry.name.length);
+        childOrder.append(order).push_back('\0');
+        childOrder.append(entry.name.view());
+        below.push_back(ChildRequest{std::move(child), std::move(childOrder)});
     }
     return below;
 }
@@ -728,30 +721,31 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     const auto chosen = listings_.find(*runnable);
     const Ticket ticket = chosen->first;
     ListingSlot &taken = chosen->second;
-    waitingListings_.erase({taken.hostPath, ticket});
+    waitingListings_.erase({taken.order, ticket});
     ++readListings_;
     taken.state = SlotState::Running;
     noteListingWork();
     // No one reads a running listing's request: it is taken, not copied.
     const platform::ListingRequest request = std::move(taken.request);
+    const std::string order = taken.order; // the slot may go while the lock is free
     const std::uint64_t mine = listingGeneration_;
     lock.unlock();
     auto answer = platform::readListing(request);
     // A walk that goes on below asks for the listings of the subdirectories in turn, as
     // long as the held listings stay within their window.
-    std::vector<platform::ListingRequest> below;
+    std::vector<ChildRequest> below;
     if (answer && request.allDirectories)
-        below = requestsBelow(request, *answer, ListingsAsked);
+        below = requestsBelow(request, order, *answer, ListingsAsked);
     lock.lock();
     if (listingGeneration_ != mine)
         return true;
     ListingSlot *slot = listingOf(ticket);
     if (slot == nullptr)
         return true;
-    for (platform::ListingRequest &child : below) {
+    for (ChildRequest &child : below) {
         if (waitingListings_.size() >= ListingsAsked)
             break;
-        (void)addListing(std::move(child));
+        (void)addListing(std::move(child.request), std::move(child.order));
     }
     slot->answer = std::move(answer);
     slot->state = SlotState::Done;

@@ -120,6 +120,11 @@ private:
     std::mutex mutex_;
 };
 
+// A key that sorts directories in the walk's order: the components of the DOS path, each
+// compared byte by byte, a directory before everything below it and that before its
+// later siblings ("C:\SRC\LIB" -> "C:", "SRC", "LIB" joined by NUL).
+std::string walkOrderOf(std::string_view dosPath);
+
 class ContentWorkers {
 public:
     explicit ContentWorkers(unsigned threads);
@@ -138,10 +143,11 @@ public:
     // Forgets every ticket; files being read are abandoned.
     void dropAll();
 
-    // Listings are read in the walk's order. A
-    // listing read for a walk that goes on below (allDirectories) asks for the listings of
-    // its own subdirectories in turn, while the listings held stay within a window.
-    Ticket submitListing(platform::ListingRequest request);
+    // Listings are read in the walk's order, as `order` (walkOrderOf the directory's DOS
+    // path) tells it. A listing read for a walk that goes on below (allDirectories) asks
+    // for the listings of its own subdirectories in turn (ordered by the 8.3 names they
+    // are likely to get), while the listings held stay within a window.
+    Ticket submitListing(platform::ListingRequest request, std::string order);
     // The held listing of a directory, by its host path.
     std::optional<Ticket> findListing(const std::string &hostDirectory);
     // The same for several directories, in one look.
@@ -194,17 +200,9 @@ private:
     struct ListingSlot {
         platform::ListingRequest request;
         std::string hostPath;
+        std::string order; // walkOrderOf its DOS path
         std::atomic<SlotState> state{SlotState::Waiting};
         std::optional<platform::Result<platform::PreparedListing>> answer;
-    };
-
-    // The order in which waiting listings are read: the walk's own order, as near as a
-    // host path tells it (a directory before everything below it, below it before its
-    // later siblings, names compared as their capitals), so the first waiting one is
-    // the one the walk comes to first. The path is the slot's own.
-    struct ReadOrder {
-        bool operator()(const std::pair<std::string_view, Ticket> &a,
-                        const std::pair<std::string_view, Ticket> &b) const;
     };
 
     void work();
@@ -214,7 +212,7 @@ private:
     void reclaim(Slot &slot);
     void abandonWaiting(Ticket from, Ticket upTo);
     bool runListing(std::unique_lock<BriefLock> &lock);
-    Ticket addListing(platform::ListingRequest request);
+    Ticket addListing(platform::ListingRequest request, std::string order);
     void forgetListing(std::map<Ticket, ListingSlot>::iterator listing);
     void forgetTaken();
     void noteHanded(Ticket ticket);
@@ -240,7 +238,9 @@ private:
     std::map<Ticket, ListingSlot> listings_;
     // The listings_ by host path, in byte order: a directory's subtree is one range.
     std::map<std::string, Ticket, std::less<>> listingByPath_;
-    std::set<std::pair<std::string_view, Ticket>, ReadOrder> waitingListings_;
+    // The waiting listings by (walk order, ticket): the first is the one the walk comes to
+    // first. The order views the slot's own.
+    std::set<std::pair<std::string_view, Ticket>> waitingListings_;
     std::size_t readListings_ = 0; // running or read, not taken yet
     Ticket nextListingTicket_ = 0;
     std::uint64_t listingGeneration_ = 0;

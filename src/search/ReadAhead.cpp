@@ -229,13 +229,14 @@ platform::FactsWanted listingFacts() {
                                                            : platform::FactsWanted::None;
 }
 
-Ticket askListing(std::string hostPath, const std::optional<platform::MountFacts> &mount,
-                  Subdirectories below) {
+// The directory's DOS path gives the order it is read in.
+Ticket askListing(std::string hostPath, std::string_view dosPath,
+                  const std::optional<platform::MountFacts> &mount, Subdirectories below) {
     auto &s = state();
     auto request =
         platform::makeListingRequest(std::move(hostPath), s.patterns, listingFacts(), mount);
     request.allDirectories = below == Subdirectories::Included;
-    return s.workers->submitListing(std::move(request));
+    return s.workers->submitListing(std::move(request), walkOrderOf(dosPath));
 }
 
 // Asks the workers for the listings of the directories the planner enters next, the
@@ -254,7 +255,7 @@ void askListings() {
             if (!isEnterable(child))
                 continue;
             if (auto host = hostPathOf(child))
-                (void)askListing(std::move(*host), level->mount, belowChildOf(level->walk));
+                (void)askListing(std::move(*host), child, level->mount, belowChildOf(level->walk));
         }
     }
 }
@@ -302,7 +303,8 @@ Step enterNextDirectory(Entering wait) {
         const std::optional<Ticket> asked = frame.nextChild->ticket;
         if (!asked && wait == Entering::Never) {
             // Next in walk order, but not asked for yet: asked for now, entered later.
-            frame.nextChild->ticket = askListing(*host, frame.mount, belowChildOf(frame.walk));
+            frame.nextChild->ticket =
+                askListing(*host, child, frame.mount, belowChildOf(frame.walk));
             return Step::Blocked;
         }
         if (asked) {
