@@ -482,9 +482,10 @@ void ContentWorkers::noteHanded(Ticket ticket) {
         handed_.emplace(ticket, &slot->second);
 }
 
-// Under the lock, on the submitting thread: the slots of the answers taken go.
+// Under the lock, on the submitting thread: the slots of the answers taken go, and those
+// below the directories the walk is done with.
 void ContentWorkers::forgetTaken() {
-    if (taken_.empty())
+    if (taken_.empty() && dropsBelow_.empty())
         return;
     const bool windowWasFull = readListings_ > ListingsResumeAt;
     for (const Ticket ticket : taken_) {
@@ -493,6 +494,16 @@ void ContentWorkers::forgetTaken() {
             forgetListing(slot);
     }
     taken_.clear();
+    for (const std::string &prefix : dropsBelow_) {
+        auto it = listingByPath_.lower_bound(prefix);
+        while (it != listingByPath_.end() && it->first.starts_with(prefix)) {
+            const auto listing = listings_.find(it->second);
+            ++it; // forgetListing erases the path's own entry
+            if (listing != listings_.end())
+                forgetListing(listing);
+        }
+    }
+    dropsBelow_.clear();
     noteListingWork();
     // The window has room again for listings still to be read. A wake-up costs more than
     // a listing: a sleeping worker is woken only once a quarter of the window is free.
@@ -649,22 +660,20 @@ void ContentWorkers::dropListings() {
     readListings_ = 0;
     handed_.clear();
     taken_.clear();
+    dropsBelow_.clear();
     noteListingWork();
 }
 
 void ContentWorkers::dropListingsBelow(const std::string &hostDirectory) {
-    const std::lock_guard lock(mutex_);
     std::string prefix = hostDirectory;
     if (!prefix.ends_with('/'))
         prefix.push_back('/');
-    auto it = listingByPath_.lower_bound(prefix);
-    while (it != listingByPath_.end() && it->first.starts_with(prefix)) {
-        const auto listing = listings_.find(it->second);
-        ++it; // forgetListing erases the path's own entry
-        if (listing != listings_.end())
-            forgetListing(listing);
+    // Dropped with the taken slots, a few at a time: the walk is done below it.
+    dropsBelow_.push_back(std::move(prefix));
+    if (dropsBelow_.size() >= TakenBatch) {
+        const std::lock_guard lock(mutex_);
+        forgetTaken();
     }
-    noteListingWork();
 }
 
 namespace {

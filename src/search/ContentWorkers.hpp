@@ -266,6 +266,7 @@ private:
     // slots, so they stay while they are here), and the tickets taken and not forgotten.
     std::unordered_map<Ticket, ListingSlot *> handed_;
     std::vector<Ticket> taken_;
+    std::vector<std::string> dropsBelow_; // directories done with, "/" ended
     std::vector<std::thread> threads_;
 };
 
