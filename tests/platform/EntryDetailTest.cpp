@@ -4,6 +4,7 @@
 #include "TempTree.hpp"
 
 #include "platform/DirectorySearch.hpp"
+#include "platform/HostFacts.hpp"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -144,6 +145,31 @@ TEST_F(EntryDetails, AnEntryThatChangesBeforeItIsCompletedIsNotListed) {
     EXPECT_TRUE(search.completeEntry());
     EXPECT_EQ(search.findNext().error(), DosError::NoMoreFiles);
     EXPECT_TRUE(search.completeEntry()); // nothing is pending after the end
+}
+
+TEST_F(EntryDetails, FactsAnotherReaderTookServeTheEntryOnlyWhileHostFactsServe) {
+    plantFile("a.txt", "12345");
+    forgetHostFacts();
+    HostFacts offered;
+    offered.attribute = Attribute::Archive;
+    offered.size = 777; // not the file's: tells the offer from a stat
+
+    DirectorySearch search;
+    ASSERT_TRUE(search.findFirst("*.TXT", SearchMask::Files, EntryDetail::NameAndKind));
+    ASSERT_TRUE(search.detailsPending());
+    search.offerFacts(offered, factsGeneration(), coarseMilliseconds());
+    ASSERT_TRUE(search.completeEntry());
+    EXPECT_EQ(search.entry().size, 777U);
+
+    // Taken before the host facts were forgotten: the entry is stat'ed after all.
+    const std::uint64_t before = factsGeneration();
+    forgetHostFacts();
+    DirectorySearch again;
+    ASSERT_TRUE(again.findFirst("*.TXT", SearchMask::Files, EntryDetail::NameAndKind));
+    ASSERT_TRUE(again.detailsPending());
+    again.offerFacts(offered, before, coarseMilliseconds());
+    ASSERT_TRUE(again.completeEntry());
+    EXPECT_EQ(again.entry().size, 5U);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -116,6 +117,27 @@ TEST_F(Workers, OpenNothingButARegularFile) {
     EXPECT_EQ(verdictOf(workers, pipe).first, Found::No);
     EXPECT_EQ(verdictOf(workers, link).first, Found::Yes);
     EXPECT_EQ(verdictOf(workers, gone).first, Found::No);
+}
+
+TEST_F(Workers, TakeTheFactsOfAFileTheStringsSelectAsTheWalkWould) {
+    plantFile("HIT.TXT", "a needle here\n");
+    plantFile("MISS.TXT", "nothing\n");
+    ContentWorkers workers(2);
+    const auto hit = workers.submit(job("HIT.TXT", search::SecondString::None));
+    const auto miss = workers.submit(job("MISS.TXT", search::SecondString::None));
+    const auto bothMissing = workers.submit(job("HIT.TXT", search::SecondString::WhenFirstFound));
+    const search::ContentVerdict selected = verdictOf(workers, hit);
+    ASSERT_TRUE(selected.facts.has_value());
+    const platform::EntryPlace place{AT_FDCWD, nullptr, 0, false};
+    const auto stat = platform::factsAt(place, path("HIT.TXT").c_str());
+    ASSERT_TRUE(stat.has_value());
+    EXPECT_EQ(selected.facts->size, stat->size);
+    EXPECT_EQ(selected.facts->attribute, stat->attribute);
+    EXPECT_EQ(selected.facts->date, stat->date);
+    EXPECT_EQ(selected.facts->time, stat->time);
+    // Files the strings do not select (a miss; "both" with the second missing) get none.
+    EXPECT_FALSE(verdictOf(workers, miss).facts.has_value());
+    EXPECT_FALSE(verdictOf(workers, bothMissing).facts.has_value());
 }
 
 TEST_F(Workers, ForgetDroppedAndReleasedTickets) {
