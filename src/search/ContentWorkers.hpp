@@ -241,7 +241,7 @@ private:
     // The waiting listings by (walk order, ticket): the first is the one the walk comes to
     // first. The order views the slot's own.
     std::set<std::pair<std::string_view, Ticket>> waitingListings_;
-    std::size_t readListings_ = 0; // running or read, not taken yet
+    std::size_t readListings_ = 0; // running, read, or taken and not forgotten yet
     Ticket nextListingTicket_ = 0;
     std::uint64_t listingGeneration_ = 0;
     // A listing is to be read before the next file (set under the lock, read without).

@@ -140,6 +140,32 @@ TEST_F(Workers, TakeTheFactsOfAFileTheStringsSelectAsTheWalkWould) {
     EXPECT_FALSE(verdictOf(workers, bothMissing).facts.has_value());
 }
 
+TEST_F(Workers, TicketsGoOnPastTheRingEachAnsweredForItsOwnFile) {
+    plantFile("HIT.TXT", "needle\n");
+    plantFile("MISS.TXT", "nothing\n");
+    ContentWorkers workers(3);
+    // Several times round the ring of slots, in the planner's way: a window ahead, the
+    // oldest taken and released while later ones are read; some passed over unread.
+    constexpr int Files = 5000;
+    constexpr int Window = 200;
+    std::vector<search::Ticket> tickets;
+    for (int i = 0; i < Files; ++i) {
+        const bool hit = i % 3 == 0;
+        tickets.push_back(
+            workers.submit(job(hit ? "HIT.TXT" : "MISS.TXT", search::SecondString::None)));
+        if (i < Window)
+            continue;
+        const int taken = i - Window;
+        if (taken % 7 == 6) {
+            workers.release(tickets[static_cast<std::size_t>(taken)]); // passed over
+            continue;
+        }
+        const auto verdict = verdictOf(workers, tickets[static_cast<std::size_t>(taken)]);
+        ASSERT_EQ(verdict.first, taken % 3 == 0 ? Found::Yes : Found::No) << taken;
+        workers.release(tickets[static_cast<std::size_t>(taken)]);
+    }
+}
+
 TEST_F(Workers, ForgetDroppedAndReleasedTickets) {
     plantFile("A.TXT", "needle\n");
     ContentWorkers workers(2);
