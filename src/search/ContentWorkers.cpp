@@ -46,6 +46,10 @@ constexpr std::size_t WakeBatch = 4;
 constexpr std::size_t ListingsHeld = 128;
 constexpr std::size_t ListingsAsked = 4096;
 constexpr std::size_t ListingsResumeAt = ListingsHeld * 3 / 4;
+// The window is also bounded by the entries its listings hold (about 60 bytes each), so
+// that directories of thousands of files do not fill memory ahead of the walk.
+constexpr std::size_t EntriesHeld = 32768;
+constexpr std::size_t EntriesResumeAt = EntriesHeld * 3 / 4;
 // Answers taken without the lock; their slots go under it this many at a time.
 constexpr std::size_t TakenBatch = 16;
 // With a content search the workers read files first, but keep a few listings read ahead
@@ -487,7 +491,7 @@ void ContentWorkers::noteHanded(Ticket ticket) {
 void ContentWorkers::forgetTaken() {
     if (taken_.empty() && dropsBelow_.empty())
         return;
-    const bool windowWasFull = readListings_ > ListingsResumeAt;
+    const bool windowWasFull = !windowHasRoom();
     for (const Ticket ticket : taken_) {
         const auto slot = listings_.find(ticket);
         if (slot != listings_.end() && slot->second.state == SlotState::Taken)
@@ -507,7 +511,7 @@ void ContentWorkers::forgetTaken() {
     noteListingWork();
     // The window has room again for listings still to be read. A wake-up costs more than
     // a listing: a sleeping worker is woken only once a quarter of the window is free.
-    if (windowWasFull && readListings_ <= ListingsResumeAt && idleWorkers_ > 0 && listingsWanted())
+    if (windowWasFull && windowHasRoom() && idleWorkers_ > 0 && listingsWanted())
         jobReady_.notify_one();
 }
 
@@ -516,8 +520,10 @@ void ContentWorkers::forgetListing(std::map<Ticket, ListingSlot>::iterator listi
     ListingSlot &slot = listing->second;
     if (slot.state == SlotState::Waiting)
         waitingListings_.erase({slot.order, listing->first});
-    else
+    else {
         --readListings_;
+        heldEntries_ -= slot.entries;
+    }
     listingByPath_.erase(slot.hostPath);
     listings_.erase(listing);
 }
@@ -539,16 +545,26 @@ std::optional<Ticket> ContentWorkers::wantedListing() {
 std::optional<Ticket> ContentWorkers::runnableListing() {
     if (const auto wanted = wantedListing())
         return wanted;
-    if (waitingListings_.empty() || readListings_ >= ListingsHeld)
+    if (waitingListings_.empty() || windowFull())
         return std::nullopt;
     return waitingListings_.begin()->second;
+}
+
+// Whether the listings read ahead fill their window; whether it has room again (a
+// quarter of it free).
+bool ContentWorkers::windowFull() const {
+    return readListings_ >= ListingsHeld || heldEntries_ >= EntriesHeld;
+}
+
+bool ContentWorkers::windowHasRoom() const {
+    return readListings_ <= ListingsResumeAt && heldEntries_ <= EntriesResumeAt;
 }
 
 // Whether a worker has a listing to read (runnableListing finds one).
 bool ContentWorkers::listingsWanted() const {
     if (waitingListings_.empty())
         return false;
-    if (readListings_ < ListingsHeld)
+    if (!windowFull())
         return true;
     for (const std::optional<Ticket> &wanted : {awaitedListing_, plannerWants_}) {
         if (!wanted)
@@ -658,6 +674,7 @@ void ContentWorkers::dropListings() {
     listingByPath_.clear();
     waitingListings_.clear();
     readListings_ = 0;
+    heldEntries_ = 0;
     handed_.clear();
     taken_.clear();
     dropsBelow_.clear();
@@ -756,6 +773,8 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
             break;
         (void)addListing(std::move(child.request), std::move(child.order));
     }
+    slot->entries = answer ? answer->entries.size() : 0;
+    heldEntries_ += slot->entries;
     slot->answer = std::move(answer);
     slot->state = SlotState::Done;
     noteListingWork();

@@ -203,6 +203,7 @@ private:
         std::string order; // walkOrderOf its DOS path
         std::atomic<SlotState> state{SlotState::Waiting};
         std::optional<platform::Result<platform::PreparedListing>> answer;
+        std::size_t entries = 0; // of the answer, once read
     };
 
     void work();
@@ -220,6 +221,8 @@ private:
     std::optional<Ticket> wantedListing();
     std::optional<Ticket> runnableListing();
     bool listingsWanted() const;
+    bool windowFull() const;
+    bool windowHasRoom() const;
     void noteListingWork();
     bool shouldWake() const;
     bool filesCallForWake() const;
@@ -242,6 +245,7 @@ private:
     // first. The order views the slot's own.
     std::set<std::pair<std::string_view, Ticket>> waitingListings_;
     std::size_t readListings_ = 0; // running, read, or taken and not forgotten yet
+    std::size_t heldEntries_ = 0;  // the entries of those read
     Ticket nextListingTicket_ = 0;
     std::uint64_t listingGeneration_ = 0;
     // A listing is to be read before the next file (set under the lock, read without).

@@ -32,6 +32,9 @@ constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
 constexpr std::size_t FilesBatchPerThread = 4;
 constexpr std::uint64_t DirectoriesAhead = 32;
+// ...and the entries their installed listings hold, so that directories of thousands of
+// files do not keep much memory ahead of the walk.
+constexpr std::size_t EntriesAhead = 16384;
 constexpr std::size_t ListingsPerThread = 4;
 constexpr auto EscapeLook = std::chrono::milliseconds(5);
 
@@ -88,6 +91,7 @@ struct PlanFrame {
 struct EnteredDirectory {
     std::uint64_t number = 0; // in the walk's count
     std::string dosPath;
+    std::size_t entries = 0; // of the listing installed for it
 };
 
 struct ReadAheadState {
@@ -99,6 +103,7 @@ struct ReadAheadState {
     std::vector<platform::WildcardPattern> patterns;
     std::vector<PlanFrame> frames;
     std::deque<EnteredDirectory> entered; // entered by the planner, not yet by the walk
+    std::size_t enteredEntries = 0;       // their entries
     std::uint64_t directoriesPlanned = 0; // in the walk's count
     FileCursor cursor;
     std::deque<PlannedFile> planned;
@@ -298,6 +303,7 @@ Step enterNextDirectory(Entering wait) {
             continue;
         }
         std::optional<platform::MountFacts> mount;
+        std::size_t entries = 0;
         if (!frame.nextChild->ticket)
             frame.nextChild->ticket = s.workers->findListing(*host);
         const std::optional<Ticket> asked = frame.nextChild->ticket;
@@ -315,6 +321,7 @@ Step enterNextDirectory(Entering wait) {
                 return Step::Blocked;
             if (taken.answer && *taken.answer) {
                 mount = (*taken.answer)->mount;
+                entries = (*taken.answer)->entries.size();
                 (void)platform::installListing(std::move(**taken.answer));
             }
         }
@@ -334,7 +341,8 @@ Step enterNextDirectory(Entering wait) {
         }
         platform::keepAheadOfWalk(*host);
         ++s.directoriesPlanned;
-        s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child});
+        s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child, entries});
+        s.enteredEntries += entries;
         if (menu::TheCriteria.contentSearch)
             startCursor(entered.walk, std::nullopt, host);
         s.frames.push_back(std::move(entered));
@@ -354,6 +362,7 @@ void restart(std::optional<std::string_view> dosPath) {
     }
     s.workers->dropListings();
     s.entered.clear();
+    s.enteredEntries = 0;
     s.question = currentQuestion();
     s.patterns.clear();
     for (const auto &pattern : menu::TheCriteria.filePatterns)
@@ -387,7 +396,8 @@ void topUp(Refill refill) {
     while (s.planned.size() < window) {
         if (s.cursor.active && planNextFile())
             continue;
-        if (s.directoriesPlanned >= directoriesEntered() + DirectoriesAhead)
+        if (s.directoriesPlanned >= directoriesEntered() + DirectoriesAhead ||
+            s.enteredEntries >= EntriesAhead)
             return;
         const Entering wait =
             s.directoriesPlanned < directoriesEntered() ? Entering::MayWait : Entering::Never;
@@ -439,8 +449,10 @@ void aheadAfterEntering() {
         return;
     const auto &trail = walkTrail();
     if (s.active) {
-        while (!s.entered.empty() && s.entered.front().number < directoriesEntered())
+        while (!s.entered.empty() && s.entered.front().number < directoriesEntered()) {
+            s.enteredEntries -= s.entered.front().entries;
             s.entered.pop_front();
+        }
         const bool same = !s.entered.empty() && s.entered.front().number == directoriesEntered() &&
                           !trail.empty() && s.entered.front().dosPath == trail.back().path;
         if (!same)
@@ -535,6 +547,7 @@ void dropReadAhead() {
         s.workers->dropListings();
     }
     s.entered.clear();
+    s.enteredEntries = 0;
     s.active = false;
     s.planned.clear();
     s.frames.clear();
