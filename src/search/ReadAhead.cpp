@@ -265,6 +265,33 @@ void askListings() {
     }
 }
 
+// A directory's subdirectories from `from` on, asked for at once when the planner comes
+// to one that was not asked for (the workers ask for a directory's subdirectories when
+// they read it; not for the levels the walk already stood in when the read-ahead started):
+// a batch of them, so that the workers read ahead along a wide level too.
+constexpr std::size_t SiblingsAskedAtOnce = 64;
+
+void askFollowing(PlanFrame &frame, std::size_t from) {
+    const auto &names = frame.walk.subdirectories;
+    if (frame.subdirectoryTickets.size() != names.size())
+        frame.subdirectoryTickets.resize(names.size());
+    const bool hostPathsKnown = frame.subdirectoryHostPaths.size() == names.size();
+    const std::size_t end = std::min(names.size(), from + SiblingsAskedAtOnce);
+    for (std::size_t i = from; i < end; ++i) {
+        if (frame.subdirectoryTickets[i])
+            continue;
+        const std::string child = childPath(frame.walk.path, names[i]);
+        if (!isEnterable(child))
+            continue;
+        std::optional<std::string> host =
+            hostPathsKnown ? std::optional<std::string>(frame.subdirectoryHostPaths[i])
+                           : hostPathOf(child);
+        if (host)
+            frame.subdirectoryTickets[i] =
+                askListing(std::move(*host), child, frame.mount, belowChildOf(frame.walk));
+    }
+}
+
 enum class Entering { MayWait, Never };
 enum class Step { Entered, Blocked, Finished };
 
@@ -307,6 +334,8 @@ Step enterNextDirectory(Entering wait) {
         if (!frame.nextChild->ticket)
             frame.nextChild->ticket = s.workers->findListing(*host);
         const std::optional<Ticket> asked = frame.nextChild->ticket;
+        if (!asked)
+            askFollowing(frame, frame.walk.next + 1);
         if (!asked && wait == Entering::Never) {
             // Next in walk order, but not asked for yet: asked for now, entered later.
             frame.nextChild->ticket =
