@@ -222,7 +222,8 @@ DirectorySearch::~DirectorySearch() = default;
 DirectorySearch::DirectorySearch(DirectorySearch &&) noexcept = default;
 DirectorySearch &DirectorySearch::operator=(DirectorySearch &&) noexcept = default;
 
-Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, EntryDetail detail) {
+// A new search in this context: whatever the last one held is let go.
+DirectorySearch::State &DirectorySearch::startSearch() {
     if (!state_) {
         state_ = std::make_unique<State>();
     }
@@ -232,6 +233,11 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
     s.next = 0;
     s.pending = false;
     s.directoryOpened = false;
+    return s;
+}
+
+Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, EntryDetail detail) {
+    State &s = startSearch();
 
     // The directory part ends at the last backslash, or after "X:".
     std::size_t split = pattern.rfind('\\');
@@ -268,15 +274,7 @@ Status DirectorySearch::findFirst(std::string_view pattern, std::uint8_t mask, E
 
 Status DirectorySearch::findFirstIn(std::string hostDirectory, std::string_view name,
                                     std::uint8_t mask, EntryDetail detail) {
-    if (!state_) {
-        state_ = std::make_unique<State>();
-    }
-    State &s = *state_;
-    s.closeDirectory();
-    s.snapshot.reset();
-    s.next = 0;
-    s.pending = false;
-    s.directoryOpened = false;
+    State &s = startSearch();
     if (name.empty()) {
         return DosError::NoMoreFiles;
     }

@@ -91,8 +91,9 @@ public:
                     std::int64_t takenAtMilliseconds);
 
 private:
-    Status searchDirectory(std::string_view name, std::uint8_t mask, EntryDetail detail);
     struct State;
+    State &startSearch();
+    Status searchDirectory(std::string_view name, std::uint8_t mask, EntryDetail detail);
     std::unique_ptr<State> state_;
 };
 
