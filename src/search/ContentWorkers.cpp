@@ -427,6 +427,14 @@ std::string walkOrderOf(std::string_view dosPath) {
     return order;
 }
 
+std::string walkOrderBelow(std::string_view order, std::string_view name) {
+    std::string below;
+    below.reserve(order.size() + 1 + name.size());
+    below.append(order).push_back('\0');
+    below.append(name);
+    return below;
+}
+
 Ticket ContentWorkers::addListing(platform::ListingRequest request, std::string order) {
     // A directory asked for twice (by the planner, and by the worker that read its parent)
     // is read once (one already taken is not read again: the planner finds it dropped).
@@ -529,12 +537,12 @@ void ContentWorkers::forgetListing(std::map<Ticket, ListingSlot>::iterator listi
 }
 
 // The listing the walk or the planner waits on, when no worker reads it yet.
-std::optional<Ticket> ContentWorkers::wantedListing() {
+std::optional<Ticket> ContentWorkers::wantedListing() const {
     for (const std::optional<Ticket> &wanted : {awaitedListing_, plannerWants_}) {
         if (!wanted)
             continue;
-        const ListingSlot *slot = listingOf(*wanted);
-        if (slot != nullptr && slot->state == SlotState::Waiting)
+        const auto found = listings_.find(*wanted);
+        if (found != listings_.end() && found->second.state == SlotState::Waiting)
             return wanted;
     }
     return std::nullopt;
@@ -564,16 +572,7 @@ bool ContentWorkers::windowHasRoom() const {
 bool ContentWorkers::listingsWanted() const {
     if (waitingListings_.empty())
         return false;
-    if (!windowFull())
-        return true;
-    for (const std::optional<Ticket> &wanted : {awaitedListing_, plannerWants_}) {
-        if (!wanted)
-            continue;
-        const auto found = listings_.find(*wanted);
-        if (found != listings_.end() && found->second.state == SlotState::Waiting)
-            return true;
-    }
-    return false;
+    return !windowFull() || wantedListing().has_value();
 }
 
 ContentWorkers::ListingSlot *ContentWorkers::listingOf(Ticket ticket) {
@@ -727,11 +726,7 @@ std::vector<ChildRequest> requestsBelow(const platform::ListingRequest &request,
         child.generation = request.generation;
         child.allDirectories = request.allDirectories;
         // The 8.3 name the entry most likely gets (its first choice) stands for it.
-        std::string childOrder;
-        childOrder.reserve(order.size() + 1 + entry.name.length);
-        childOrder.append(order).push_back('\0');
-        childOrder.append(entry.name.view());
-        below.push_back(ChildRequest{std::move(child), std::move(childOrder)});
+        below.push_back(ChildRequest{std::move(child), walkOrderBelow(order, entry.name.view())});
     }
     return below;
 }

@@ -124,6 +124,8 @@ private:
 // compared byte by byte, a directory before everything below it and that before its
 // later siblings ("C:\SRC\LIB" -> "C:", "SRC", "LIB" joined by NUL).
 std::string walkOrderOf(std::string_view dosPath);
+// The key of a directory's subdirectory by its (likely) 8.3 name.
+std::string walkOrderBelow(std::string_view order, std::string_view name);
 
 class ContentWorkers {
 public:
@@ -218,7 +220,7 @@ private:
     void forgetTaken();
     void noteHanded(Ticket ticket);
     ListingSlot *listingOf(Ticket ticket);
-    std::optional<Ticket> wantedListing();
+    std::optional<Ticket> wantedListing() const;
     std::optional<Ticket> runnableListing();
     bool listingsWanted() const;
     bool windowFull() const;
