@@ -35,7 +35,6 @@ constexpr std::uint64_t DirectoriesAhead = 32;
 // ...and the entries their installed listings hold, so that directories of thousands of
 // files do not keep much memory ahead of the walk.
 constexpr std::size_t EntriesAhead = 16384;
-constexpr std::size_t ListingsPerThread = 4;
 constexpr auto EscapeLook = std::chrono::milliseconds(5);
 
 // A file planned: its directory's DOS path (shared by the files planned in it) and its
@@ -123,10 +122,6 @@ unsigned defaultJobs() {
     // Asked once: the count is read from the system's files each time it is asked.
     static const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     return std::min(cores, menu::TheCriteria.contentSearch ? ContentJobsLimit : WalkJobsLimit);
-}
-
-std::size_t listingsAhead() {
-    return ListingsPerThread * state().jobs;
 }
 
 std::size_t filesAhead() {
@@ -244,34 +239,14 @@ Ticket askListing(std::string hostPath, std::string_view dosPath,
     return s.workers->submitListing(std::move(request), walkOrderOf(dosPath));
 }
 
-// Asks the workers for the listings of the directories the planner enters next, the
-// deepest level's first, as many as the window holds; the workers go on below them.
-void askListings() {
-    auto &s = state();
-    std::size_t asked = 0;
-    for (auto level = s.frames.rbegin(); level != s.frames.rend(); ++level) {
-        if (!descendsFrom(level->walk))
-            continue;
-        const auto &names = level->walk.subdirectories;
-        for (std::size_t i = level->walk.next; i < names.size(); ++i) {
-            if (asked++ >= listingsAhead())
-                return;
-            const std::string child = childPath(level->walk.path, names[i]);
-            if (!isEnterable(child))
-                continue;
-            if (auto host = hostPathOf(child))
-                (void)askListing(std::move(*host), child, level->mount, belowChildOf(level->walk));
-        }
-    }
-}
-
 // A directory's subdirectories from `from` on, asked for at once when the planner comes
 // to one that was not asked for (the workers ask for a directory's subdirectories when
 // they read it; not for the levels the walk already stood in when the read-ahead started):
 // a batch of them, so that the workers read ahead along a wide level too.
 constexpr std::size_t SiblingsAskedAtOnce = 64;
 
-void askFollowing(PlanFrame &frame, std::size_t from) {
+// How many it looked at.
+std::size_t askFollowing(PlanFrame &frame, std::size_t from) {
     const auto &names = frame.walk.subdirectories;
     if (frame.subdirectoryTickets.size() != names.size())
         frame.subdirectoryTickets.resize(names.size());
@@ -289,6 +264,19 @@ void askFollowing(PlanFrame &frame, std::size_t from) {
         if (host)
             frame.subdirectoryTickets[i] =
                 askListing(std::move(*host), child, frame.mount, belowChildOf(frame.walk));
+    }
+    return end - from;
+}
+
+// Asks the workers for the listings of the directories the planner enters next, the
+// deepest level's first, a batch of them; the workers go on below them.
+void askListings() {
+    auto &s = state();
+    std::size_t asked = 0;
+    for (auto level = s.frames.rbegin(); level != s.frames.rend() && asked < SiblingsAskedAtOnce;
+         ++level) {
+        if (descendsFrom(level->walk))
+            asked += askFollowing(*level, level->walk.next);
     }
 }
 
