@@ -6,11 +6,11 @@
 #include "catalog/Browser.hpp"
 #include "catalog/BrowserState.hpp"
 #include "catalog/CatalogPageStore.hpp"
-#include "console/Backend.hpp"
 #include "console/Colours.hpp"
 #include "console/KeyCode.hpp"
 #include "console/ProgramFlags.hpp"
 #include "console/Screen.hpp"
+#include "console/SilentBackend.hpp"
 #include "menu/Criteria.hpp"
 #include "platform/Drives.hpp"
 
@@ -35,7 +35,7 @@ KeyCode charKey(char c) {
     return KeyCode{static_cast<std::uint8_t>(c), 0};
 }
 
-class QueuedKeys final : public console::Backend {
+class QueuedKeys final : public console::testing::SilentBackend {
 public:
     QueuedKeys(std::deque<KeyCode> keys, bool &ranOut, int &consumed)
         : keys_(std::move(keys)), ranOut_(ranOut), consumed_(consumed) {}
@@ -49,10 +49,6 @@ public:
         ++consumed_;
         return key;
     }
-    void present(std::span<const console::Cell>, console::Position, bool) override {}
-    void bell() override {}
-    void suspend() override {}
-    void resume() override {}
 
 private:
     std::deque<KeyCode> keys_;

@@ -4,9 +4,9 @@
 // unread; a blank entry launches nothing and asks for nothing.
 #include "catalog/BrowserState.hpp"
 #include "catalog/Processors.hpp"
-#include "console/Backend.hpp"
 #include "console/Screen.hpp"
 #include "console/SettingsImage.hpp"
+#include "console/SilentBackend.hpp"
 #include "platform/Process.hpp"
 
 #include <gtest/gtest.h>
@@ -17,17 +17,13 @@ namespace catalog {
 namespace {
 
 // Hands out one key per read, and counts them.
-class CountingKeys final : public console::Backend {
+class CountingKeys final : public console::testing::SilentBackend {
 public:
     explicit CountingKeys(int &reads) : reads_(reads) {}
     std::optional<console::KeyCode> nextKey(console::KeyWait, std::chrono::milliseconds) override {
         ++reads_;
         return console::KeyCode{'x', 0};
     }
-    void present(std::span<const console::Cell>, console::Position, bool) override {}
-    void bell() override {}
-    void suspend() override {}
-    void resume() override {}
 
 private:
     int &reads_;

@@ -2,10 +2,10 @@
 // searched, the "." on the progress display, and Escape waiting between reads.
 #include "search/ContentSearch.hpp"
 
-#include "console/Backend.hpp"
 #include "console/Keyboard.hpp"
 #include "console/ProgramFlags.hpp"
 #include "console/Screen.hpp"
+#include "console/SilentBackend.hpp"
 #include "platform/TempTree.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 using search::SearchHit;
 
 // A keyboard with one key waiting.
-class OneKeyBackend final : public console::Backend {
+class OneKeyBackend final : public console::testing::SilentBackend {
 public:
     explicit OneKeyBackend(console::KeyCode key) : key_(key) {}
     std::optional<console::KeyCode> nextKey(console::KeyWait, std::chrono::milliseconds) override {
@@ -25,10 +25,6 @@ public:
         key_.reset();
         return key;
     }
-    void present(std::span<const console::Cell>, console::Position, bool) override {}
-    void bell() override {}
-    void suspend() override {}
-    void resume() override {}
 
 private:
     std::optional<console::KeyCode> key_;

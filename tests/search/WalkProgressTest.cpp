@@ -5,10 +5,10 @@
 #include "search/Walk.hpp"
 
 #include "catalog/CatalogPageStore.hpp"
-#include "console/Backend.hpp"
 #include "console/Colours.hpp"
 #include "console/ProgramFlags.hpp"
 #include "console/Screen.hpp"
+#include "console/SilentBackend.hpp"
 #include "menu/Criteria.hpp"
 #include "platform/TempTree.hpp"
 #include "search/RunState.hpp"
@@ -21,15 +21,11 @@
 namespace {
 
 // A keyboard on which no key is ever waiting.
-class NoKeyBackend final : public console::Backend {
+class NoKeyBackend final : public console::testing::SilentBackend {
 public:
     std::optional<console::KeyCode> nextKey(console::KeyWait, std::chrono::milliseconds) override {
         return std::nullopt;
     }
-    void present(std::span<const console::Cell>, console::Position, bool) override {}
-    void bell() override {}
-    void suspend() override {}
-    void resume() override {}
 };
 
 class WalkProgress : public platform::testing::TempTree {

@@ -6,7 +6,7 @@
 #include "viewer/LineIndex.hpp"
 #include "viewer/MemoryFile.hpp"
 
-#include "console/Backend.hpp"
+#include "console/SilentBackend.hpp"
 
 #include <gtest/gtest.h>
 
@@ -160,15 +160,11 @@ TEST(LineReader, ALineWithoutEndIsReadNoFurtherThanItsWindow) {
 }
 
 // A backend that has received an ending signal.
-class EndingBackend final : public console::Backend {
+class EndingBackend final : public console::testing::SilentBackend {
 public:
     std::optional<console::KeyCode> nextKey(console::KeyWait, std::chrono::milliseconds) override {
         return std::nullopt;
     }
-    void present(std::span<const console::Cell>, console::Position, bool) override {}
-    void bell() override {}
-    void suspend() override {}
-    void resume() override {}
     bool endPending() const override { return true; }
 };
 
