@@ -18,3 +18,15 @@ def catalog_files(output):
             name = m.group(1) + ("." + m.group(2) if m.group(2) else "")
             files.add((directory.upper(), name.upper()))
     return files
+
+
+def unsearched_reasons(data):
+    """Why Korvex's content search would not select a file's bytes however the string
+    stands in them: its Ctrl-Z end mark, a stretch of 1,000 characters without a line
+    feed (not text)."""
+    reasons = []
+    if b"\x1a" in data:
+        reasons.append("Ctrl-Z")
+    if re.search(rb"[^\n]{999}", data):
+        reasons.append("not text (1,000 characters without a line feed)")
+    return reasons

@@ -18,8 +18,9 @@
 #
 # Usage: bench/compare_peers.sh [KORVEX_BINARY]   (default: a Release build in
 # build-bench-peers/, made if missing). ROUNDS=N (default 7); SCALE=0 leaves out the
-# scaling run, SCALE=only runs nothing else. BASELINE=BINARY adds an older Korvex
-# ("korvex before"), for the one-thread walk against what it was. Not a test: it prints figures and the targets they are held against.
+# scaling run, SCALE=only runs nothing else. BASELINE=BINARY adds an older Korvex, with
+# its default jobs ("korvex before") and --jobs 1, for the one-thread walk against what it
+# was. Not a test: it prints figures and the targets they are held against.
 set -euo pipefail
 
 REPO=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,7 +40,7 @@ exec env LC_ALL=C PYTHONPATH="$REPO/bench" python3 - "$KORVEX" "$LINUX_TREE" "$R
     "$SCALE" "$BENCH_WORK" "${BASELINE:-}" <<'EOF'
 import os, re, statistics, subprocess, sys, time
 
-from catalog import catalog_files
+from catalog import catalog_files, unsearched_reasons
 
 korvex, tree, rounds, scale, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
 baseline = sys.argv[6]
@@ -84,11 +85,7 @@ def reason(path, needle=None):
     if needle is None:
         return "?"
     data = open(path, "rb").read()
-    found = []
-    if b"\x1a" in data:
-        found.append("Ctrl-Z")
-    if re.search(rb"[^\n]{999}", data):
-        found.append("not text")
+    found = unsearched_reasons(data)
     if needle == "mutex" and re.search(rb"(?<![A-Za-z0-9])mutex(?![A-Za-z0-9])", data) \
             and not re.search(rb"\bmutex\b", data):
         found.append("underscore is a word boundary for Korvex")
@@ -159,6 +156,9 @@ def report(title, figures, korvex_names, peers, target):
 
 def compare_peers():
     K = [korvex, "--drive", "C:=" + tree, "--print"]
+    # Each Korvex figure against the older build with its default jobs and with --jobs 1
+    # (the one-thread walk is held against the one-thread walk it was).
+    BEFORE = ["korvex before", "korvex before --jobs 1"] if baseline else []
     KEYS = 'C-T "C:\\<Y>" Down C-T "*.C" Down Down "%s" Down "%s" "N" "%s" F5 wait Esc Esc'
     print("tree: %s, %d interleaved rounds, warm cache, medians\n" % (tree, rounds))
     subprocess.run(["rg", "-l", "-g", "*.c", "zzzz", "."], capture_output=True)
@@ -166,14 +166,16 @@ def compare_peers():
     walk = interleaved([
         ("korvex", K + ["--", "Y", "*.C"]),
         ("korvex --jobs 1", K + ["--jobs", "1", "--", "Y", "*.C"]),
-    ] + ([("korvex before", [baseline] + K[1:] + ["--", "Y", "*.C"])] if baseline else []) + [
+    ] + ([("korvex before", [baseline] + K[1:] + ["--", "Y", "*.C"]),
+          ("korvex before --jobs 1", [baseline] + K[1:] + ["--jobs", "1", "--", "Y", "*.C"])]
+         if baseline else []) + [
         ("fdfind", ["fdfind", "-u", "-t", "f", "-e", "c"]),
         ("fdfind -j1", ["fdfind", "-j1", "-u", "-t", "f", "-e", "c"]),
         ("bfs -S dfs", ["bfs", "-S", "dfs", "-s", ".", "-type", "f", "-iname", "*.c"]),
         ("find", ["find", ".", "-type", "f", "-iname", "*.c"]),
     ])
     report("name walk: --print -- Y *.C", walk, ["korvex", "korvex --jobs 1"],
-           ["fdfind", "fdfind -j1", "bfs -S dfs", "find"] + (["korvex before"] if baseline else []),
+           ["fdfind", "fdfind -j1", "bfs -S dfs", "find"] + BEFORE,
            "korvex / fdfind <= 1.0, korvex / bfs <= 0.7")
     compare_selection(walk["korvex"][1], "fdfind", walk["fdfind"][1])
     if walk["korvex"][1].rsplit("\n", 2)[0] != walk["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
@@ -196,14 +198,16 @@ def compare_peers():
         figures = interleaved([
             ("korvex", K + ["--keys-text", keys]),
             ("korvex --jobs 1", K + ["--jobs", "1", "--keys-text", keys]),
-        ] + ([("korvex before", [baseline] + K[1:] + ["--keys-text", keys])] if baseline else [])
+        ] + ([("korvex before", [baseline] + K[1:] + ["--keys-text", keys]),
+              ("korvex before --jobs 1", [baseline] + K[1:] + ["--jobs", "1", "--keys-text", keys])]
+             if baseline else [])
           + [
             ("rg -l", ["rg", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
             ("rg -l -j1", ["rg", "-j1", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
             ("grep -rl", ["grep", "-rl", "--include=*.[cC]"] + grep_args + ["."]),
         ])
         report(title, figures, ["korvex", "korvex --jobs 1"],
-               ["rg -l", "rg -l -j1", "grep -rl"] + (["korvex before"] if baseline else []),
+               ["rg -l", "rg -l -j1", "grep -rl"] + BEFORE,
                "korvex / rg -l <= 1.0")
         print("    rg -l as timed selects %d files" % len(figures["rg -l"][1].splitlines()))
         _, ruled = run(["rg", "-l", "-g", "*.[cC]"] + rule_args + ["."])

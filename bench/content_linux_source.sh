@@ -26,7 +26,7 @@ choose_korvex "${1:-}" "$REPO/build-bench-content"
 exec env LC_ALL=C PYTHONPATH="$REPO/bench" python3 - "$KORVEX" "$LINUX_TREE" "$RUNS" <<'EOF'
 import os, re, statistics, subprocess, sys, time
 
-from catalog import catalog_files
+from catalog import catalog_files, unsearched_reasons
 
 korvex_binary, tree, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 os.chdir(tree)
@@ -86,11 +86,7 @@ def host_index():
 
 def explain(path, needle):
     data = open(path, "rb").read()
-    reasons = []
-    if b"\x1a" in data:
-        reasons.append("Ctrl-Z")
-    if re.search(rb"[^\n]{999}", data):
-        reasons.append("not text (1,000 characters without a line feed)")
+    reasons = unsearched_reasons(data)
     if any(b >= 0x80 for b in data):
         reasons.append("high-bit bytes compared on 7 bits")
     return ", ".join(reasons) or "UNEXPLAINED"
