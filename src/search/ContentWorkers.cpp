@@ -3,6 +3,7 @@
 
 #include "platform/PathResolution.hpp"
 #include "search/ContentSearch.hpp"
+#include "search/DirectoryVerdicts.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -58,6 +59,10 @@ constexpr std::size_t ListingsReadyForFiles = 8;
 // Waking a thread that sleeps costs more than the jobs it is woken for, so a thread
 // that runs out of work first watches for more for a moment; only then it sleeps.
 constexpr auto SpinTime = std::chrono::microseconds(500);
+// The files of judged listings that workers claimed and the walk has not taken: a few per
+// thread keep every thread busy, as the planner's window of files does.
+constexpr std::int64_t JudgedAheadPerThread = 24;
+constexpr std::int64_t JudgedAheadLimit = 256;
 
 // Watches `counter` until it moves from `seen`, for at most SpinTime; whether it moved.
 bool watchFor(const std::atomic<std::uint64_t> &counter, std::uint64_t seen) {
@@ -267,7 +272,9 @@ void BriefLock::lock() {
     mutex_.lock();
 }
 
-ContentWorkers::ContentWorkers(unsigned threads) : ring_(std::make_unique<Slot[]>(RingSize)) {
+ContentWorkers::ContentWorkers(unsigned threads)
+    : ring_(std::make_unique<Slot[]>(RingSize)),
+      judgedWindow_(std::min(JudgedAheadLimit, JudgedAheadPerThread * threads)) {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
         threads_.emplace_back([this] {
@@ -612,6 +619,7 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
         ListingSlot &slot = *handed->second;
         if (slot.state.load(std::memory_order_acquire) == SlotState::Done) {
             auto answer = std::move(slot.answer);
+            auto verdicts = std::move(slot.verdicts);
             slot.state.store(SlotState::Taken, std::memory_order_release);
             handed_.erase(handed);
             taken_.push_back(ticket);
@@ -621,7 +629,7 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
                 const std::lock_guard lock(mutex_);
                 forgetTaken();
             }
-            return TakenListing{ListingTake::Taken, std::move(answer)};
+            return TakenListing{ListingTake::Taken, std::move(answer), std::move(verdicts)};
         }
     }
     std::unique_lock lock(mutex_);
@@ -635,7 +643,7 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
             // The planner goes no further until it is read: it is read before the others.
             plannerWants_ = ticket;
             noteListingWork();
-            return TakenListing{ListingTake::NotRead, std::nullopt};
+            return TakenListing{ListingTake::NotRead, std::nullopt, nullptr};
         }
         // The walk waits on it: the next worker free reads it before anything else.
         awaitedListing_ = ticket;
@@ -657,13 +665,14 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
     const auto found = listings_.find(ticket);
     if (found == listings_.end() || found->second.state == SlotState::Taken) {
         noteListingWork();
-        return TakenListing{ListingTake::Dropped, std::nullopt};
+        return TakenListing{ListingTake::Dropped, std::nullopt, nullptr};
     }
     auto answer = std::move(found->second.answer);
+    auto verdicts = std::move(found->second.verdicts);
     found->second.state = SlotState::Taken;
     taken_.push_back(ticket);
     forgetTaken();
-    return TakenListing{ListingTake::Taken, std::move(answer)};
+    return TakenListing{ListingTake::Taken, std::move(answer), std::move(verdicts)};
 }
 
 void ContentWorkers::dropListings() {
@@ -750,8 +759,15 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     const platform::ListingRequest request = std::move(taken.request);
     const std::string order = taken.order; // the slot may go while the lock is free
     const std::uint64_t mine = listingGeneration_;
+    const std::shared_ptr<const ContentQuestion> question = listingQuestion_;
     lock.unlock();
     auto answer = platform::readListing(request);
+    std::shared_ptr<DirectoryVerdicts> verdicts;
+    if (answer && question)
+        verdicts = DirectoryVerdicts::fromListing(
+            *answer, request.patterns,
+            JudgedDirectory{std::make_shared<const JobDirectory>(request.hostDirectory), question,
+                            answer->mount.device, answer->mount.readOnly, request.generation});
     // A walk that goes on below asks for the listings of the subdirectories in turn, as
     // long as the held listings stay within their window.
     std::vector<ChildRequest> below;
@@ -771,6 +787,7 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     slot->entries = answer ? answer->entries.size() : 0;
     heldEntries_ += slot->entries;
     slot->answer = std::move(answer);
+    slot->verdicts = std::move(verdicts);
     slot->state = SlotState::Done;
     noteListingWork();
     finished_.fetch_add(1, std::memory_order_release);
@@ -822,6 +839,7 @@ void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
 void ContentWorkers::work() {
     auto buffer = std::make_unique<std::uint8_t[]>(SearchBufferSize);
     const std::span<std::uint8_t> bytes(buffer.get(), SearchBufferSize);
+    std::shared_ptr<DirectoryVerdicts> judging; // the verdicts this worker claims from
     while (true) {
         // Files without the lock, unless a listing is wanted first.
         if (!listingWork_.load(std::memory_order_relaxed)) {
@@ -829,9 +847,11 @@ void ContentWorkers::work() {
                 runFile(*ticket, bytes);
                 continue;
             }
+            if (judgeNext(judging, bytes))
+                continue;
         }
         std::unique_lock lock(mutex_);
-        const auto filesWait = [&] { return claimed_.load() < published_.load(); };
+        const auto filesWait = [&] { return claimed_.load() < published_.load() || judgedWait(); };
         const auto hasWork = [&] { return stopping_ || filesWait() || listingsWanted(); };
         // One worker at a time watches: a job posted then finds one taker, not a crowd
         // racing for it.
@@ -855,6 +875,164 @@ void ContentWorkers::work() {
         if (!filesWait() || listingWork_.load(std::memory_order_relaxed))
             (void)runListing(lock);
     }
+}
+
+void ContentWorkers::judgeListedFiles(std::shared_ptr<const ContentQuestion> question) {
+    const std::lock_guard lock(mutex_);
+    listingQuestion_ = std::move(question);
+}
+
+void ContentWorkers::openVerdicts(std::shared_ptr<DirectoryVerdicts> verdicts) {
+    const auto files = static_cast<std::int64_t>(verdicts->files().size());
+    if (files == 0)
+        return;
+    {
+        const std::lock_guard lock(judgingMutex_);
+        judging_.push_back(std::move(verdicts));
+    }
+    unclaimedJudged_.fetch_add(files);
+    // The watching worker sees it; a sleeping one is woken only when every worker sleeps.
+    posted_.fetch_add(1, std::memory_order_release);
+    if (idleWorkers_.load() == threads_.size()) {
+        { const std::lock_guard lock(mutex_); }
+        jobReady_.notify_one();
+    }
+}
+
+void ContentWorkers::closeVerdicts(DirectoryVerdicts &verdicts) {
+    {
+        const std::lock_guard lock(judgingMutex_);
+        const auto found = std::find_if(judging_.begin(), judging_.end(),
+                                        [&](const auto &open) { return open.get() == &verdicts; });
+        if (found == judging_.end())
+            return; // never opened
+        judging_.erase(found);
+    }
+    forgetClaims(verdicts);
+}
+
+// What was not claimed is not read; what workers claimed and the walk did not take no
+// longer counts ahead. Exact whatever the workers do meanwhile: a file is claimed once.
+void ContentWorkers::forgetClaims(DirectoryVerdicts &verdicts) {
+    std::int64_t unclaimed = 0;
+    std::int64_t ahead = 0;
+    for (JudgedFile &file : verdicts.files()) {
+        JudgedState state = JudgedState::Unclaimed;
+        if (file.state.compare_exchange_strong(state, JudgedState::Lost, std::memory_order_acq_rel))
+            ++unclaimed;
+        else if (!file.taken)
+            ++ahead;
+        file.taken = true;
+    }
+    unclaimedJudged_.fetch_sub(unclaimed);
+    judgedAhead_.fetch_sub(ahead);
+    if (ahead > 0 && idleWorkers_.load() == threads_.size() && judgedWait()) {
+        { const std::lock_guard lock(mutex_); }
+        jobReady_.notify_one();
+    }
+}
+
+bool ContentWorkers::judgedWait() const {
+    return unclaimedJudged_.load(std::memory_order_relaxed) > 0 &&
+           judgedAhead_.load(std::memory_order_relaxed) < judgedWindow_;
+}
+
+// Judges one file of the opened verdicts, the earliest in the walk's order first (this
+// worker's current ones while they last); false when there is none to claim.
+bool ContentWorkers::judgeNext(std::shared_ptr<DirectoryVerdicts> &current,
+                               std::span<std::uint8_t> buffer) {
+    if (!judgedWait()) {
+        current.reset();
+        return false;
+    }
+    std::optional<std::size_t> index;
+    if (current)
+        index = current->claimNext();
+    if (!index) {
+        current.reset();
+        const std::lock_guard lock(judgingMutex_);
+        for (const auto &open : judging_) {
+            if ((index = open->claimNext())) {
+                current = open;
+                break;
+            }
+        }
+    }
+    if (!index)
+        return false;
+    unclaimedJudged_.fetch_sub(1);
+    judgedAhead_.fetch_add(1);
+    wakeForJudged();
+    JudgedFile &file = current->files()[*index];
+    const std::uint64_t mine = generation_.load();
+    const std::optional<ContentVerdict> verdict =
+        judgeFile(current->jobFor(*index), buffer, generation_, mine);
+    if (verdict && generation_.load() == mine) {
+        file.verdict = *verdict;
+        file.state.store(JudgedState::Done);
+        finished_.fetch_add(1, std::memory_order_release);
+    } else {
+        file.state.store(JudgedState::Lost);
+    }
+    if (awaitedJudged_.load() == &file) {
+        const std::lock_guard lock(mutex_);
+        verdictReady_.notify_all();
+    }
+    return true;
+}
+
+// As wakeForFiles, for the judged files waiting.
+void ContentWorkers::wakeForJudged() {
+    const unsigned idle = idleWorkers_.load();
+    if (idle == 0)
+        return;
+    const std::size_t awake = threads_.size() - idle;
+    const std::int64_t waiting =
+        std::min(unclaimedJudged_.load(), judgedWindow_ - judgedAhead_.load());
+    if (waiting <= static_cast<std::int64_t>(awake * WakeBatch))
+        return;
+    { const std::lock_guard lock(mutex_); }
+    jobReady_.notify_one();
+}
+
+ContentWorkers::TakenJudgement ContentWorkers::takeJudged(DirectoryVerdicts &verdicts,
+                                                          std::size_t index,
+                                                          std::chrono::milliseconds patience) {
+    JudgedFile &file = verdicts.files()[index];
+    JudgedState state = file.state.load(std::memory_order_acquire);
+    if (state == JudgedState::Unclaimed &&
+        file.state.compare_exchange_strong(state, JudgedState::Lost, std::memory_order_acq_rel)) {
+        // Nearer to the walk than any worker got: the walk searches it itself.
+        unclaimedJudged_.fetch_sub(1);
+        file.taken = true;
+        return TakenJudgement{JudgedTake::NotJudged, {}};
+    }
+    if (state == JudgedState::Claimed) {
+        const auto claimed = JudgedState::Claimed;
+        const auto settled = [&] { return file.state.load() != claimed; };
+        if (!watchForDone(file.state, JudgedState::Done, finished_, patience) && !settled()) {
+            std::unique_lock lock(mutex_);
+            // The worker that writes the verdict looks at awaitedJudged_ after it writes.
+            awaitedJudged_.store(&file);
+            const bool ready = verdictReady_.wait_for(lock, patience, settled);
+            awaitedJudged_.store(nullptr);
+            if (!ready)
+                return TakenJudgement{JudgedTake::Waiting, {}};
+        }
+        state = file.state.load(std::memory_order_acquire);
+    }
+    if (!file.taken) {
+        file.taken = true;
+        const std::int64_t before = judgedAhead_.fetch_sub(1);
+        // The window had been full: the workers may have gone to sleep on it.
+        if (before >= judgedWindow_ && idleWorkers_.load() == threads_.size() && judgedWait()) {
+            { const std::lock_guard lock(mutex_); }
+            jobReady_.notify_one();
+        }
+    }
+    if (state != JudgedState::Done)
+        return TakenJudgement{JudgedTake::NotJudged, {}};
+    return TakenJudgement{JudgedTake::Verdict, file.verdict};
 }
 
 } // namespace search

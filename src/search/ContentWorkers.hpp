@@ -107,6 +107,8 @@ struct ContentVerdict {
 
 using Ticket = std::uint64_t;
 
+class DirectoryVerdicts;
+
 // The workers' lock: it is held for a few steps at a time, by the walk's thread and by
 // every worker, so a thread that finds it held watches it for a moment before it sleeps
 // (a sleep and a wake-up cost far more than the wait).
@@ -162,12 +164,34 @@ public:
     struct TakenListing {
         ListingTake outcome;
         std::optional<platform::Result<platform::PreparedListing>> answer; // when Taken
+        // With a content search, the candidates of a listing read (judgeListedFiles).
+        std::shared_ptr<DirectoryVerdicts> verdicts;
     };
     TakenListing takeListing(Ticket ticket, ListingWait wait);
     // Forgets every listing ticket.
     void dropListings();
     // Forgets the listings of every directory below this one (the walk is done with it).
     void dropListingsBelow(const std::string &hostDirectory);
+
+    // A content search: every listing read from now on comes with its candidates
+    // (DirectoryVerdicts), which the workers judge once they are opened; null for a walk
+    // by names only.
+    void judgeListedFiles(std::shared_ptr<const ContentQuestion> question);
+    // The walk's thread: the workers may judge the files now (the planner installed the
+    // listing), or the walk is done with them (what was not claimed is not read). The
+    // files judged and not taken stay within a window, as the files of the ring do.
+    void openVerdicts(std::shared_ptr<DirectoryVerdicts> verdicts);
+    void closeVerdicts(DirectoryVerdicts &verdicts);
+    // A file's verdict, waiting at most `patience` for a worker reading it (Waiting when
+    // it is not there yet); NotJudged when no worker had claimed it (it is claimed for the
+    // walk, which searches it itself) or its worker gave it up.
+    enum class JudgedTake { Verdict, NotJudged, Waiting };
+    struct TakenJudgement {
+        JudgedTake outcome = JudgedTake::NotJudged;
+        ContentVerdict verdict;
+    };
+    TakenJudgement takeJudged(DirectoryVerdicts &verdicts, std::size_t index,
+                              std::chrono::milliseconds patience);
 
 private:
     // Taken: its answer went to the submitting thread, which forgets the slot later, a
@@ -205,6 +229,7 @@ private:
         std::string order; // walkOrderOf its DOS path
         std::atomic<SlotState> state{SlotState::Waiting};
         std::optional<platform::Result<platform::PreparedListing>> answer;
+        std::shared_ptr<DirectoryVerdicts> verdicts;
         std::size_t entries = 0; // of the answer, once read
     };
 
@@ -229,6 +254,10 @@ private:
     bool shouldWake() const;
     bool filesCallForWake() const;
     void wakeForFiles();
+    bool judgedWait() const;
+    bool judgeNext(std::shared_ptr<DirectoryVerdicts> &current, std::span<std::uint8_t> buffer);
+    void wakeForJudged();
+    void forgetClaims(DirectoryVerdicts &verdicts);
 
     // Content jobs: a ring the submitting thread fills and the workers take from without
     // the lock. Tickets below published_ may be claimed; claimed_ is the next one a worker
@@ -273,6 +302,17 @@ private:
     std::unordered_map<Ticket, ListingSlot *> handed_;
     std::vector<Ticket> taken_;
     std::vector<std::string> dropsBelow_; // directories done with, "/" ended
+    // Listings judged (judgeListedFiles): the question, under the lock; the verdicts
+    // opened, in the walk's order, under their own lock; the files in them nobody
+    // claimed, and those workers claimed that the walk has not taken, bounded by
+    // judgedWindow_ (both counts exact per file: each file is claimed once).
+    std::shared_ptr<const ContentQuestion> listingQuestion_;
+    std::mutex judgingMutex_;
+    std::vector<std::shared_ptr<DirectoryVerdicts>> judging_;
+    std::atomic<std::int64_t> unclaimedJudged_{0};
+    std::atomic<std::int64_t> judgedAhead_{0};
+    std::int64_t judgedWindow_ = 0;
+    std::atomic<const void *> awaitedJudged_{nullptr}; // the file the walk waits for
     std::vector<std::thread> threads_;
 };
 

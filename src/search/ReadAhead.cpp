@@ -7,6 +7,7 @@
 #include "platform/ReadAhead.hpp"
 #include "search/ContentSearch.hpp"
 #include "search/ContentWorkers.hpp"
+#include "search/DirectoryVerdicts.hpp"
 #include "search/WalkOrder.hpp"
 
 #include <algorithm>
@@ -89,8 +90,11 @@ struct PlanFrame {
 
 struct EnteredDirectory {
     std::uint64_t number = 0; // in the walk's count
-    std::string dosPath;
+    std::shared_ptr<const std::string> dosPath;
     std::size_t entries = 0; // of the listing installed for it
+    // With a content search, its files judged from the listing (opened to the workers);
+    // null when the planner plans them one by one instead.
+    std::shared_ptr<DirectoryVerdicts> verdicts;
 };
 
 struct ReadAheadState {
@@ -280,6 +284,18 @@ void askListings() {
     }
 }
 
+// A listing's verdicts keyed by the names its installed snapshot gave; null when that
+// snapshot does not serve (it changed moments before it was read) or lost a file.
+std::shared_ptr<DirectoryVerdicts> keyedVerdicts(std::shared_ptr<DirectoryVerdicts> verdicts,
+                                                 const std::string &hostDirectory) {
+    if (!verdicts)
+        return nullptr;
+    const platform::SnapshotPointer snapshot = platform::recentSnapshot(hostDirectory);
+    if (!snapshot || !verdicts->keyByInstalledNames(*snapshot))
+        return nullptr;
+    return verdicts;
+}
+
 enum class Entering { MayWait, Never };
 enum class Step { Entered, Blocked, Finished };
 
@@ -319,6 +335,7 @@ Step enterNextDirectory(Entering wait) {
         }
         std::optional<platform::MountFacts> mount;
         std::size_t entries = 0;
+        std::shared_ptr<DirectoryVerdicts> verdicts;
         if (!frame.nextChild->ticket)
             frame.nextChild->ticket = s.workers->findListing(*host);
         const std::optional<Ticket> asked = frame.nextChild->ticket;
@@ -339,7 +356,9 @@ Step enterNextDirectory(Entering wait) {
             if (taken.answer && *taken.answer) {
                 mount = (*taken.answer)->mount;
                 entries = (*taken.answer)->entries.size();
-                (void)platform::installListing(std::move(**taken.answer));
+                const auto installed = platform::installListing(std::move(**taken.answer));
+                if (installed == platform::InstallOutcome::Installed)
+                    verdicts = keyedVerdicts(std::move(taken.verdicts), *host);
             }
         }
         ++frame.walk.next;
@@ -358,9 +377,12 @@ Step enterNextDirectory(Entering wait) {
         }
         platform::keepAheadOfWalk(*host);
         ++s.directoriesPlanned;
-        s.entered.push_back(EnteredDirectory{s.directoriesPlanned, child, entries});
+        s.entered.push_back(EnteredDirectory{
+            s.directoriesPlanned, std::make_shared<const std::string>(child), entries, verdicts});
         s.enteredEntries += entries;
-        if (menu::TheCriteria.contentSearch)
+        if (verdicts)
+            s.workers->openVerdicts(std::move(verdicts));
+        else if (menu::TheCriteria.contentSearch)
             startCursor(entered.walk, std::nullopt, host);
         s.frames.push_back(std::move(entered));
         return Step::Entered;
@@ -378,9 +400,14 @@ void restart(std::optional<std::string_view> dosPath) {
         s.workers = std::make_unique<ContentWorkers>(s.jobs);
     }
     s.workers->dropListings();
+    for (const EnteredDirectory &entered : s.entered) {
+        if (entered.verdicts)
+            s.workers->closeVerdicts(*entered.verdicts);
+    }
     s.entered.clear();
     s.enteredEntries = 0;
     s.question = currentQuestion();
+    s.workers->judgeListedFiles(menu::TheCriteria.contentSearch ? s.question : nullptr);
     s.patterns.clear();
     for (const auto &pattern : menu::TheCriteria.filePatterns)
         s.patterns.push_back(platform::compileWildcard(std::string_view(pattern.data())));
@@ -422,6 +449,57 @@ void topUp(Refill refill) {
             break;
     }
     s.workers->post();
+}
+
+// The directory the walk stands in, when its files were judged from its listing and the
+// file asked about is one of its own.
+const EnteredDirectory *judgedDirectory(std::string_view dosPath) {
+    const std::size_t separator = dosPath.rfind('\\');
+    if (separator == std::string_view::npos)
+        return nullptr;
+    const std::size_t parentLength = separator == 2 ? 3 : separator; // "C:\" keeps its root
+    const std::uint64_t current = directoriesEntered();
+    for (const EnteredDirectory &entered : state().entered) {
+        if (entered.number > current)
+            break;
+        if (entered.number == current && entered.verdicts &&
+            dosPath.substr(0, parentLength) == *entered.dosPath)
+            return &entered;
+    }
+    return nullptr;
+}
+
+// A file of the directory the walk stands in, its verdict as judged from the listing;
+// NotAhead (the walk searches it) for one that is not a candidate or that no worker took.
+AheadAnswer takeJudgedVerdict(const EnteredDirectory &directory, std::string_view dosPath) {
+    auto &s = state();
+    const std::string_view name = dosPath.substr(dosPath.rfind('\\') + 1);
+    DirectoryVerdicts &verdicts = *directory.verdicts;
+    const std::optional<std::size_t> index = verdicts.find(platform::ShortName::fromText(name));
+    if (!index)
+        return AheadAnswer::NotAhead;
+    while (true) {
+        const auto taken = s.workers->takeJudged(verdicts, *index, EscapeLook);
+        switch (taken.outcome) {
+        case ContentWorkers::JudgedTake::NotJudged:
+            return AheadAnswer::NotAhead;
+        case ContentWorkers::JudgedTake::Waiting:
+            if (escapeTaken()) {
+                stopOnEscape();
+                dropReadAhead();
+                return AheadAnswer::Stopped;
+            }
+            continue;
+        case ContentWorkers::JudgedTake::Verdict:
+            break;
+        }
+        PlannedFile file{directory.dosPath, std::string(name), std::nullopt};
+        if (taken.verdict.facts)
+            s.factsFile = file;
+        s.takenFile = std::move(file);
+        s.taken = taken.verdict;
+        return taken.verdict.first == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+    }
 }
 
 // The verdict of a planned file; Stopped after Escape.
@@ -468,10 +546,12 @@ void aheadAfterEntering() {
     if (s.active) {
         while (!s.entered.empty() && s.entered.front().number < directoriesEntered()) {
             s.enteredEntries -= s.entered.front().entries;
+            if (s.entered.front().verdicts)
+                s.workers->closeVerdicts(*s.entered.front().verdicts);
             s.entered.pop_front();
         }
         const bool same = !s.entered.empty() && s.entered.front().number == directoriesEntered() &&
-                          !trail.empty() && s.entered.front().dosPath == trail.back().path;
+                          !trail.empty() && *s.entered.front().dosPath == trail.back().path;
         if (!same)
             dropReadAhead();
     }
@@ -489,6 +569,8 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
     if (!s.active)
         restart(dosPath);
     topUp(Refill::InBatches);
+    if (const EnteredDirectory *current = judgedDirectory(dosPath))
+        return takeJudgedVerdict(*current, dosPath);
     const auto isAsked = [&](const PlannedFile &f) { return f.is(dosPath); };
     auto found = std::find_if(s.planned.begin(), s.planned.end(), isAsked);
     if (found == s.planned.end() && s.planned.size() < filesAhead()) {
@@ -562,6 +644,10 @@ void dropReadAhead() {
     if (s.workers) {
         s.workers->dropAll();
         s.workers->dropListings();
+        for (const EnteredDirectory &entered : s.entered) {
+            if (entered.verdicts)
+                s.workers->closeVerdicts(*entered.verdicts);
+        }
     }
     s.entered.clear();
     s.enteredEntries = 0;

@@ -1,0 +1,113 @@
+// A directory's files judged from its listing; see DirectoryVerdicts.hpp.
+#include "search/DirectoryVerdicts.hpp"
+
+#include "platform/DirectorySnapshot.hpp"
+
+#include <algorithm>
+
+namespace search {
+namespace {
+
+// The kinds the walk may take for a file: a link or an entry of unknown kind is looked at
+// before it is opened; a directory or a special file is never a candidate.
+std::optional<EntryCheck> checkFor(platform::EntryKind kind) {
+    switch (kind) {
+    case platform::EntryKind::Regular:
+        return EntryCheck::OpenAtOnce;
+    case platform::EntryKind::Link:
+    case platform::EntryKind::Unknown:
+        return EntryCheck::StatFirst;
+    case platform::EntryKind::Directory:
+    case platform::EntryKind::Special:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool nameBefore(const platform::ShortName &a, const platform::ShortName &b) {
+    return a.view() < b.view();
+}
+
+} // namespace
+
+std::shared_ptr<DirectoryVerdicts>
+DirectoryVerdicts::fromListing(const platform::PreparedListing &listing,
+                               std::span<const platform::WildcardPattern> patterns,
+                               JudgedDirectory shared) {
+    const auto taken = [&](const platform::SnapshotEntry &entry) {
+        return checkFor(entry.kind) &&
+               std::any_of(patterns.begin(), patterns.end(), [&](const auto &pattern) {
+                   return platform::matchesWildcard(pattern, entry.name);
+               });
+    };
+    const auto count = static_cast<std::size_t>(
+        std::count_if(listing.entries.begin(), listing.entries.end(), taken));
+    if (count == 0)
+        return nullptr;
+    auto verdicts = std::make_shared<DirectoryVerdicts>(std::move(shared), count);
+    std::size_t at = 0;
+    for (const platform::SnapshotEntry &entry : listing.entries) {
+        if (!taken(entry))
+            continue;
+        JudgedFile &file = verdicts->files_[at++];
+        file.hostName.assign(listing.names, entry.nameOffset, entry.nameLength);
+        file.name = entry.name;
+        file.check = *checkFor(entry.kind);
+    }
+    return verdicts;
+}
+
+std::optional<std::size_t> DirectoryVerdicts::claimNext() {
+    for (std::size_t i = claimHint_.load(std::memory_order_relaxed); i < files_.size(); ++i) {
+        JudgedState unclaimed = JudgedState::Unclaimed;
+        if (files_[i].state.compare_exchange_strong(unclaimed, JudgedState::Claimed,
+                                                    std::memory_order_acq_rel)) {
+            claimHint_.store(i + 1, std::memory_order_relaxed);
+            return i;
+        }
+    }
+    claimHint_.store(files_.size(), std::memory_order_relaxed);
+    return std::nullopt;
+}
+
+ContentJob DirectoryVerdicts::jobFor(std::size_t index) const {
+    const JudgedFile &file = files_[index];
+    ContentJob job;
+    job.directory = shared_.directory;
+    job.hostName = file.hostName;
+    job.check = file.check;
+    job.question = shared_.question;
+    job.device = shared_.device;
+    job.readOnlyMount = shared_.readOnlyMount;
+    job.factsGeneration = shared_.factsGeneration;
+    return job;
+}
+
+bool DirectoryVerdicts::keyByInstalledNames(const platform::DirectorySnapshot &snapshot) {
+    for (JudgedFile &file : files_) {
+        const std::optional<std::size_t> index = snapshot.findHostName(file.hostName);
+        if (!index)
+            return false;
+        file.name = snapshot.entry(*index).name;
+    }
+    byName_.resize(files_.size());
+    for (std::size_t i = 0; i < byName_.size(); ++i)
+        byName_[i] = static_cast<std::uint32_t>(i);
+    std::sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return nameBefore(files_[a].name, files_[b].name);
+    });
+    return true;
+}
+
+std::optional<std::size_t> DirectoryVerdicts::find(const platform::ShortName &name) const {
+    const auto at =
+        std::lower_bound(byName_.begin(), byName_.end(), name,
+                         [this](std::uint32_t index, const platform::ShortName &wanted) {
+                             return nameBefore(files_[index].name, wanted);
+                         });
+    if (at == byName_.end() || !(files_[*at].name == name))
+        return std::nullopt;
+    return *at;
+}
+
+} // namespace search
