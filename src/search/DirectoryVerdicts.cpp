@@ -42,8 +42,6 @@ DirectoryVerdicts::fromListing(const platform::PreparedListing &listing,
     };
     const auto count = static_cast<std::size_t>(
         std::count_if(listing.entries.begin(), listing.entries.end(), taken));
-    if (count == 0)
-        return nullptr;
     auto verdicts = std::make_shared<DirectoryVerdicts>(std::move(shared), count);
     std::size_t at = 0;
     for (const platform::SnapshotEntry &entry : listing.entries) {

@@ -53,7 +53,8 @@ struct JudgedDirectory {
 
 class DirectoryVerdicts {
 public:
-    // The candidates of a listing read for `patterns`; null when it holds none.
+    // The candidates of a listing read for `patterns` (perhaps none: the directory is
+    // then known to hold no file the walk will ask about).
     static std::shared_ptr<DirectoryVerdicts>
     fromListing(const platform::PreparedListing &listing,
                 std::span<const platform::WildcardPattern> patterns, JudgedDirectory shared);

@@ -5,6 +5,7 @@
 
 #include "platform/TempTree.hpp"
 #include "search/ContentSearch.hpp"
+#include "search/DirectoryVerdicts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,6 +41,41 @@ protected:
         return search::ContentJob{
             std::make_shared<const search::JobDirectory>(file.substr(0, slash)),
             file.substr(slash + 1), check, question};
+    }
+    static std::shared_ptr<const search::ContentQuestion> needleQuestion() {
+        auto question = std::make_shared<search::ContentQuestion>();
+        question->first = search::preparePattern(pattern("needle"));
+        return question;
+    }
+    // The listing of the tree's directory `relative` read by the workers for the
+    // patterns, with its candidates, opened to the workers.
+    std::shared_ptr<search::DirectoryVerdicts>
+    judgedListing(ContentWorkers &workers, std::string_view relative, std::string_view patterns) {
+        std::vector<platform::WildcardPattern> compiled;
+        std::size_t at = 0;
+        while (at < patterns.size()) {
+            const std::size_t end = std::min(patterns.find(' ', at), patterns.size());
+            compiled.push_back(platform::compileWildcard(patterns.substr(at, end - at)));
+            at = end + 1;
+        }
+        const auto ticket =
+            workers.submitListing(platform::makeListingRequest(path(relative).string(), compiled,
+                                                               platform::FactsWanted::None),
+                                  search::walkOrderOf("C:\\"));
+        auto taken = workers.takeListing(ticket, ContentWorkers::ListingWait::UntilRead);
+        EXPECT_EQ(taken.outcome, ContentWorkers::ListingTake::Taken);
+        EXPECT_NE(taken.verdicts, nullptr);
+        if (taken.verdicts)
+            workers.openVerdicts(taken.verdicts);
+        return taken.verdicts;
+    }
+    static ContentWorkers::TakenJudgement
+    judgementOf(ContentWorkers &workers, search::DirectoryVerdicts &verdicts, std::size_t index) {
+        while (true) {
+            const auto taken = workers.takeJudged(verdicts, index, std::chrono::milliseconds(100));
+            if (taken.outcome != ContentWorkers::JudgedTake::Waiting)
+                return taken;
+        }
     }
     static search::ContentVerdict verdictOf(ContentWorkers &workers, search::Ticket ticket) {
         while (true) {
@@ -178,6 +215,106 @@ TEST_F(Workers, ForgetDroppedAndReleasedTickets) {
     // Tickets after a drop are answered as before.
     const auto later = workers.submit(job("A.TXT", search::SecondString::None));
     EXPECT_EQ(verdictOf(workers, later).first, Found::Yes);
+}
+
+// A content search's listings come with the files the walk will ask about (the patterns
+// taken by each entry's first-choice 8.3 name, never a directory), each judged as
+// searchFile judges it.
+TEST_F(Workers, JudgeTheCandidatesOfAListingRead) {
+    plantFile("src/alpha.c", "the needle\n");
+    plantFile("src/beta.c", "nothing here\n");
+    plantFile("src/a_long_file_name.c", "needle\n");
+    plantFile("src/notes.txt", "needle\n");
+    plantFile("src/gamma.h", "needle\n");
+    makeDirectory("src/dir.c");
+    ContentWorkers workers(2);
+    workers.judgeListedFiles(needleQuestion());
+    const auto verdicts = judgedListing(workers, "src", "*.C *.H");
+    ASSERT_NE(verdicts, nullptr);
+    std::vector<std::string> names;
+    for (const auto &file : verdicts->files())
+        names.push_back(file.hostName);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a_long_file_name.c", "alpha.c", "beta.c", "gamma.h"}));
+    const std::vector<Found> expected = {Found::Yes, Found::Yes, Found::No, Found::Yes};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto taken = judgementOf(workers, *verdicts, i);
+        if (taken.outcome == ContentWorkers::JudgedTake::NotJudged)
+            continue; // the walk came to it before the workers did: it searches it itself
+        ASSERT_EQ(taken.outcome, ContentWorkers::JudgedTake::Verdict) << names[i];
+        EXPECT_EQ(taken.verdict.first, expected[i]) << names[i];
+    }
+    // A walk by names only gets none.
+    workers.judgeListedFiles(nullptr);
+    const auto ticket = workers.submitListing(
+        platform::makeListingRequest(path("src").string(), {}, platform::FactsWanted::None),
+        search::walkOrderOf("C:\\SRC"));
+    EXPECT_EQ(workers.takeListing(ticket, ContentWorkers::ListingWait::UntilRead).verdicts,
+              nullptr);
+}
+
+// Directories the walk is done with before the workers came to their files: what no
+// worker claimed is not read, and the window of files judged ahead is whole again, so
+// that the files of later directories are still judged (many times the window over).
+TEST_F(Workers, ClosedVerdictsGiveTheirPlaceInTheWindowBack) {
+    for (int i = 0; i < 40; ++i)
+        plantFile("many/f" + std::to_string(i) + ".c", i % 2 ? "needle\n" : "no\n");
+    plantFile("last/hit.c", "needle\n");
+    ContentWorkers workers(1);
+    workers.judgeListedFiles(needleQuestion());
+    for (int round = 0; round < 20; ++round) {
+        const auto verdicts = judgedListing(workers, "many", "*.C");
+        ASSERT_NE(verdicts, nullptr);
+        // Some taken, the rest left to the workers or closed unread.
+        (void)judgementOf(workers, *verdicts, static_cast<std::size_t>(round));
+        workers.closeVerdicts(*verdicts);
+        for (const auto &file : verdicts->files())
+            EXPECT_NE(file.state.load(), search::JudgedState::Unclaimed);
+        workers.dropListings();
+    }
+    const auto last = judgedListing(workers, "last", "*.C");
+    ASSERT_NE(last, nullptr);
+    // Left to the worker: a file the walk comes to first is claimed for the walk.
+    while (last->files()[0].state.load() == search::JudgedState::Unclaimed)
+        std::this_thread::yield();
+    const auto taken = judgementOf(workers, *last, 0);
+    ASSERT_EQ(taken.outcome, ContentWorkers::JudgedTake::Verdict);
+    EXPECT_EQ(taken.verdict.first, Found::Yes);
+}
+
+// A file no worker claimed yet is the walk's own: no worker reads it after. With one
+// worker and the window of files judged ahead full, the last files wait unclaimed.
+TEST_F(Workers, AFileTheWalkComesToFirstIsItsOwn) {
+    for (int i = 0; i < 40; ++i)
+        plantFile("wide/f" + std::to_string(100 + i) + ".c", "needle\n");
+    ContentWorkers workers(1);
+    workers.judgeListedFiles(needleQuestion());
+    const auto verdicts = judgedListing(workers, "wide", "*.C");
+    ASSERT_NE(verdicts, nullptr);
+    const auto files = verdicts->files();
+    const auto judged = [&] {
+        return std::count_if(files.begin(), files.end(), [](const auto &file) {
+            return file.state.load() == search::JudgedState::Done;
+        });
+    };
+    while (judged() < 24)
+        std::this_thread::yield();
+    ASSERT_EQ(files.back().state.load(), search::JudgedState::Unclaimed);
+    EXPECT_EQ(judgementOf(workers, *verdicts, files.size() - 1).outcome,
+              ContentWorkers::JudgedTake::NotJudged);
+    // The window has room again as the walk takes the verdicts: the worker goes on (or
+    // the walk, coming first, takes a file for itself).
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        const auto taken = judgementOf(workers, *verdicts, i);
+        if (i < 24) {
+            EXPECT_EQ(taken.outcome, ContentWorkers::JudgedTake::Verdict) << i;
+        }
+        if (taken.outcome == ContentWorkers::JudgedTake::Verdict) {
+            EXPECT_EQ(taken.verdict.first, Found::Yes) << i;
+        }
+    }
+    EXPECT_EQ(files.back().state.load(), search::JudgedState::Lost);
+    workers.closeVerdicts(*verdicts);
 }
 
 } // namespace
