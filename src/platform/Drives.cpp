@@ -6,6 +6,7 @@
 #include "platform/Drives.hpp"
 
 #include "platform/Files.hpp"
+#include "platform/HostFacts.hpp"
 #include "platform/PathResolution.hpp"
 
 #include <array>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -25,11 +27,19 @@ namespace {
 constexpr std::size_t DriveCount = 26;
 constexpr std::size_t DirectoryPathLimit = 64;
 
+// When a walk changed into a child of the current directory by its name, and under
+// which facts generation: the way back to the parent is then the location it left.
+struct WalkedDown {
+    std::uint64_t generation = 0;
+    std::int64_t atMilliseconds = 0;
+};
+
 struct DriveState {
     bool mapped = false;
     std::string root;
     DirectoryLocation current;
-    std::string currentHost; // the host path of `current`, kept with it
+    std::string currentHost;            // the host path of `current`, kept with it
+    std::vector<WalkedDown> walkedDown; // one for each level below where the walk began
 };
 
 struct DriveTable {
@@ -210,6 +220,7 @@ Status locateStartDirectory() {
     DriveState &state = stateOf(located->drive);
     state.currentHost = hostPathOf(located->drive, located->location);
     state.current = std::move(located->location);
+    state.walkedDown.clear();
     releaseReadingDirectory();
     return Status::success();
 }
@@ -266,7 +277,69 @@ Result<std::string> currentDirectory(DriveNumber drive) {
     return dosFormOf(stateOf(drive).current);
 }
 
+namespace {
+
+// Whether `below` ("SRC\LIB", the path after "C:\") names the parent of `location`.
+bool namesParent(const DirectoryLocation &location, std::string_view below) {
+    const std::size_t levels = location.dosNames.size() - 1;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < levels; ++i) {
+        const std::string_view name = location.dosNames[i].view();
+        if (i > 0) {
+            if (at >= below.size() || below[at] != '\\') {
+                return false;
+            }
+            ++at;
+        }
+        if (below.substr(at, name.size()) != name) {
+            return false;
+        }
+        at += name.size();
+    }
+    return at == below.size();
+}
+
+// A walk that went down into a child by its name comes back to the directory it left:
+// while the facts it stood on then still serve, that location is taken back as it was,
+// rather than its path resolved again from the root (as Listed would take it anyway, on
+// the snapshots found current a moment ago).
+bool backToParent(std::string_view dosPath) {
+    if (dosPath.size() < 3 || !isLetter(dosPath[0]) || dosPath[1] != ':' || dosPath[2] != '\\') {
+        return false;
+    }
+    const DriveNumber drive = DriveNumber::fromLetter(dosPath[0]);
+    if (!validDrive(drive)) {
+        return false;
+    }
+    DriveState &state = stateOf(drive);
+    if (state.walkedDown.empty()) {
+        return false;
+    }
+    const WalkedDown last = state.walkedDown.back();
+    if (state.current.atRoot() || !factsStillServe(last.generation, last.atMilliseconds) ||
+        !namesParent(state.current, dosPath.substr(3))) {
+        state.walkedDown.clear();
+        return false;
+    }
+    state.walkedDown.pop_back();
+    state.current.pop();
+    state.currentHost = hostPathOf(drive, state.current);
+    releaseReadingDirectory();
+    return true;
+}
+
+// A name alone: a child of the current directory.
+bool isChildName(std::string_view dosPath) {
+    return !dosPath.empty() && dosPath != "." && dosPath != ".." &&
+           dosPath.find_first_of(":\\") == std::string_view::npos;
+}
+
+} // namespace
+
 Status changeDirectory(std::string_view dosPath, DirectoryCheck check) {
+    if (check == DirectoryCheck::Listed && backToParent(dosPath)) {
+        return Status::success();
+    }
     // The names on the way may come from snapshots found current a moment ago (the walk
     // changes into each directory by its full path), but whether the directory is there
     // is asked of the host now: a directory removed a moment ago is never made current.
@@ -289,6 +362,11 @@ Status changeDirectory(std::string_view dosPath, DirectoryCheck check) {
     DriveState &state = stateOf(resolved->drive);
     state.current = std::move(resolved->location);
     state.currentHost = std::move(resolved->hostPath);
+    if (check == DirectoryCheck::Listed && isChildName(dosPath)) {
+        state.walkedDown.push_back(WalkedDown{factsGeneration(), coarseMilliseconds()});
+    } else {
+        state.walkedDown.clear();
+    }
     releaseReadingDirectory();
     return Status::success();
 }

@@ -95,6 +95,11 @@ struct EnteredDirectory {
     // With a content search, its files judged from the listing (opened to the workers);
     // null when the planner plans them one by one instead.
     std::shared_ptr<DirectoryVerdicts> verdicts;
+    // Its subdirectories as the planner listed them, and the snapshot they came from: the
+    // walk takes them while that snapshot is still the one it would list.
+    std::optional<std::vector<std::string>> subdirectories;
+    std::string hostPath;
+    std::weak_ptr<const platform::DirectorySnapshot> listedFrom;
 };
 
 struct ReadAheadState {
@@ -284,6 +289,18 @@ void askListings() {
     }
 }
 
+// The directory the walk stands in, as the planner entered it.
+const EnteredDirectory *enteredHere(std::string_view dosPath) {
+    const std::uint64_t current = directoriesEntered();
+    for (const EnteredDirectory &entered : state().entered) {
+        if (entered.number > current)
+            break;
+        if (entered.number == current && *entered.dosPath == dosPath)
+            return &entered;
+    }
+    return nullptr;
+}
+
 // A listing's verdicts keyed by the names its installed snapshot gave; null when that
 // snapshot does not serve (it changed moments before it was read) or lost a file.
 std::shared_ptr<DirectoryVerdicts> keyedVerdicts(std::shared_ptr<DirectoryVerdicts> verdicts,
@@ -367,8 +384,16 @@ Step enterNextDirectory(Entering wait) {
         entered.walk.below = belowChildOf(frame.walk);
         entered.hostPath = host;
         entered.mount = mount;
+        EnteredDirectory planned;
+        planned.number = s.directoriesPlanned + 1;
+        planned.dosPath = std::make_shared<const std::string>(child);
+        planned.entries = entries;
+        planned.verdicts = verdicts;
         if (entered.walk.below == Subdirectories::Included) {
             SubdirectoryList below = readSubdirectoriesWithHostPaths(*host);
+            planned.subdirectories = below.names;
+            planned.hostPath = *host;
+            planned.listedFrom = platform::recentSnapshot(*host);
             entered.walk.subdirectories = std::move(below.names);
             entered.subdirectoryHostPaths = std::move(below.hostPaths);
             if (!entered.subdirectoryHostPaths.empty())
@@ -377,8 +402,7 @@ Step enterNextDirectory(Entering wait) {
         }
         platform::keepAheadOfWalk(*host);
         ++s.directoriesPlanned;
-        s.entered.push_back(EnteredDirectory{
-            s.directoriesPlanned, std::make_shared<const std::string>(child), entries, verdicts});
+        s.entered.push_back(std::move(planned));
         s.enteredEntries += entries;
         if (verdicts)
             s.workers->openVerdicts(std::move(verdicts));
@@ -659,6 +683,18 @@ void dropReadAhead() {
     s.cursor.hostDirectory.reset();
     s.takenFile.reset();
     s.factsFile.reset();
+}
+
+std::optional<std::vector<std::string>> subdirectoriesAhead(std::string_view dosPath) {
+    if (!state().active)
+        return std::nullopt;
+    const EnteredDirectory *entered = enteredHere(dosPath);
+    if (entered == nullptr || !entered->subdirectories)
+        return std::nullopt;
+    const platform::SnapshotPointer listed = entered->listedFrom.lock();
+    if (!listed || platform::recentSnapshot(entered->hostPath) != listed)
+        return std::nullopt;
+    return entered->subdirectories;
 }
 
 } // namespace search

@@ -17,7 +17,10 @@
 // starts it again from where the walk stands.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class DirectorySearch;
@@ -46,6 +49,11 @@ void offerFactsAhead(platform::DirectorySearch &search);
 // subdirectory list.
 void aheadOfDirectory();
 void aheadAfterEntering();
+
+// The subdirectories of the directory the walk has just entered (its DOS path), as the
+// planner listed them from the snapshot the walk would list them from now; nothing when
+// the planner did not, or that snapshot is no longer the directory's current one.
+std::optional<std::vector<std::string>> subdirectoriesAhead(std::string_view dosPath);
 
 // Forgets everything read ahead (a walk ends).
 void dropReadAhead();

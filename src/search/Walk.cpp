@@ -339,9 +339,13 @@ void walkDirectory(const std::string &path, LevelKind kind, Subdirectories below
                    const std::optional<std::string> &wildcardComponent) {
     FrameScope scope(WalkFrame{path, kind, below, {}, 0, false});
     aheadOfDirectory();
-    // The names are read when the directory is entered, before its files.
-    scope.frame().subdirectories = readSubdirectories(
-        "", kind == LevelKind::WildcardParent ? wildcardComponent : std::nullopt);
+    // The names are read when the directory is entered, before its files (or taken as the
+    // read-ahead listed them from the same snapshot).
+    auto ahead = kind == LevelKind::Plain ? subdirectoriesAhead(path) : std::nullopt;
+    scope.frame().subdirectories =
+        ahead ? std::move(*ahead)
+              : readSubdirectories("", kind == LevelKind::WildcardParent ? wildcardComponent
+                                                                         : std::nullopt);
     aheadAfterEntering();
     console::HeaderEmitted = false;
     console::Screen::setItemPath(path);

@@ -2,6 +2,7 @@
 #include "TempTree.hpp"
 
 #include "platform/Drives.hpp"
+#include "platform/PathResolution.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,13 @@ namespace platform::testing {
 namespace {
 
 using Drives = TempTree;
+
+// The host path of the current directory once the path is resolved from the root again.
+std::string currentHostPathAfterResolving(const std::string &dosPath) {
+    if (!changeDirectory(dosPath))
+        return "<error>";
+    return currentHostPath(DriveNumber::fromLetter(dosPath[0]));
+}
 
 std::string currentOf(char letter) {
     auto directory = currentDirectory(DriveNumber::fromLetter(letter));
@@ -108,6 +116,36 @@ TEST_F(Drives, ADirectoryRemovedAMomentAgoIsNeverMadeCurrent) {
         EXPECT_EQ(currentOf('C'), "");
         std::filesystem::remove_all(path("GONE"));
     }
+}
+
+// A walk goes down into a child by its name and back by the parent's full path: the way
+// back is the directory it left, the same as the path resolved anew.
+TEST_F(Drives, TheWayBackFromAChildIsTheDirectoryLeftUntilTheTreeMayHaveChanged) {
+    makeDirectory("TOP/CHILD");
+    makeDirectory("TOP/OTHER");
+    for (const char *changed : {"", "TOP", "TOP/CHILD"}) {
+        std::filesystem::last_write_time(
+            path(changed), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    ASSERT_TRUE(changeDirectory("C:\\TOP", DirectoryCheck::Listed));
+    ASSERT_TRUE(changeDirectory("CHILD", DirectoryCheck::Listed));
+    EXPECT_EQ(currentOf('C'), "TOP\\CHILD");
+    ASSERT_TRUE(changeDirectory("C:\\TOP", DirectoryCheck::Listed));
+    EXPECT_EQ(currentOf('C'), "TOP");
+    EXPECT_EQ(currentHostPath(DriveNumber::fromLetter('C')), path("TOP").string());
+    // A path that is not the way back is resolved as always.
+    ASSERT_TRUE(changeDirectory("CHILD", DirectoryCheck::Listed));
+    ASSERT_TRUE(changeDirectory("C:\\TOP\\OTHER", DirectoryCheck::Listed));
+    EXPECT_EQ(currentOf('C'), "TOP\\OTHER");
+    // Two levels down and back up, each step the way back.
+    ASSERT_TRUE(changeDirectory("C:\\", DirectoryCheck::Listed));
+    ASSERT_TRUE(changeDirectory("TOP", DirectoryCheck::Listed));
+    ASSERT_TRUE(changeDirectory("CHILD", DirectoryCheck::Listed));
+    ASSERT_TRUE(changeDirectory("C:\\TOP", DirectoryCheck::Listed));
+    ASSERT_TRUE(changeDirectory("C:\\", DirectoryCheck::Listed));
+    EXPECT_EQ(currentOf('C'), "");
+    const std::string wayBack = currentHostPath(DriveNumber::fromLetter('C'));
+    EXPECT_EQ(wayBack, currentHostPathAfterResolving("C:\\"));
 }
 
 TEST_F(Drives, NoTypedNameReachesOutsideTheDriveOrSplitsIntoHostComponents) {
