@@ -43,14 +43,17 @@ DirectoryVerdicts::fromListing(const platform::PreparedListing &listing,
     const auto count = static_cast<std::size_t>(
         std::count_if(listing.entries.begin(), listing.entries.end(), taken));
     auto verdicts = std::make_shared<DirectoryVerdicts>(std::move(shared), count);
+    verdicts->listed_ = listing.entries.size();
     std::size_t at = 0;
-    for (const platform::SnapshotEntry &entry : listing.entries) {
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        const platform::SnapshotEntry &entry = listing.entries[i];
         if (!taken(entry))
             continue;
         JudgedFile &file = verdicts->files_[at++];
         file.hostName.assign(listing.names, entry.nameOffset, entry.nameLength);
         file.name = entry.name;
         file.check = *checkFor(entry.kind);
+        file.entry = static_cast<std::uint32_t>(i);
     }
     return verdicts;
 }
@@ -82,22 +85,36 @@ ContentJob DirectoryVerdicts::jobFor(std::size_t index) const {
 }
 
 bool DirectoryVerdicts::keyByInstalledNames(const platform::DirectorySnapshot &snapshot) {
+    // A snapshot made from this very listing holds its entries in the same places.
+    const bool samePlaces = snapshot.size() == listed_;
     for (JudgedFile &file : files_) {
-        const std::optional<std::size_t> index = snapshot.findHostName(file.hostName);
+        std::optional<std::size_t> index;
+        if (samePlaces && snapshot.hostName(file.entry) == file.hostName)
+            index = file.entry;
+        else
+            index = snapshot.findHostName(file.hostName);
         if (!index)
             return false;
         file.name = snapshot.entry(*index).name;
     }
-    byName_.resize(files_.size());
-    for (std::size_t i = 0; i < byName_.size(); ++i)
-        byName_[i] = static_cast<std::uint32_t>(i);
-    std::sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return nameBefore(files_[a].name, files_[b].name);
-    });
     return true;
 }
 
 std::optional<std::size_t> DirectoryVerdicts::find(const platform::ShortName &name) const {
+    for (std::size_t i = nextFound_; i < files_.size() && i < nextFound_ + 2; ++i) {
+        if (files_[i].name == name) {
+            nextFound_ = i + 1;
+            return i;
+        }
+    }
+    if (byName_.size() != files_.size()) {
+        byName_.resize(files_.size());
+        for (std::size_t i = 0; i < byName_.size(); ++i)
+            byName_[i] = static_cast<std::uint32_t>(i);
+        std::sort(byName_.begin(), byName_.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return nameBefore(files_[a].name, files_[b].name);
+        });
+    }
     const auto at =
         std::lower_bound(byName_.begin(), byName_.end(), name,
                          [this](std::uint32_t index, const platform::ShortName &wanted) {
@@ -105,6 +122,7 @@ std::optional<std::size_t> DirectoryVerdicts::find(const platform::ShortName &na
                          });
     if (at == byName_.end() || !(files_[*at].name == name))
         return std::nullopt;
+    nextFound_ = *at + 1;
     return *at;
 }
 

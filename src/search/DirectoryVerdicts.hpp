@@ -37,6 +37,7 @@ struct JudgedFile {
     std::string hostName;
     platform::ShortName name; // the first choice; then as installed (the walk's thread)
     EntryCheck check = EntryCheck::OpenAtOnce;
+    std::uint32_t entry = 0; // its index in the listing
     std::atomic<JudgedState> state{JudgedState::Unclaimed};
     bool taken = false; // by the walk's thread: its claim is no longer counted ahead
     ContentVerdict verdict;
@@ -78,7 +79,12 @@ private:
     JudgedDirectory shared_;
     std::vector<JudgedFile> files_;
     std::atomic<std::size_t> claimHint_{0}; // every file below it is claimed
-    std::vector<std::uint32_t> byName_;     // indices in name order
+    std::size_t listed_ = 0;                // the listing's entries
+    // The walk's thread: the walk asks in the listing's order (its search goes through the
+    // snapshot in host-name order), so the file after the last one found is looked at
+    // first; indices in name order only for a name asked out of turn.
+    mutable std::size_t nextFound_ = 0;
+    mutable std::vector<std::uint32_t> byName_;
 };
 
 } // namespace search
