@@ -232,6 +232,7 @@ public:
     static bool isSameReading(const DirectorySnapshot &s, const PreparedListing &listing);
     static void takeFacts(const DirectorySnapshot &s, const PreparedListing &listing);
     static std::vector<LedgerEntry> ledgerOf(const DirectorySnapshot &s);
+    static void prepareNames(PreparedListing &listing);
     static bool isFresh(const DirectorySnapshot &s, const struct stat &info);
     static bool isRacy(const DirectorySnapshot &s) { return s.racy_; }
     static bool isSameDirectory(const DirectorySnapshot &s, const struct stat &info) {
@@ -408,12 +409,47 @@ SnapshotBuilder::read(int dirFd, const struct stat &info, const NameHistory &his
     return fromListing(std::move(listing), history);
 }
 
+// As assignNames with no history, on a copy of the entries: the listing keeps its first
+// choices for an install that finds history after all.
+void SnapshotBuilder::prepareNames(PreparedListing &listing) {
+    DirectorySnapshot named;
+    named.names_ = std::move(listing.names);
+    named.entries_ = listing.entries;
+    VanishedNames none;
+    assignNames(named, NameHistory{nullptr, nullptr, &none});
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        const SnapshotEntry &given = named.entries_[i];
+        if (!(given.name == listing.entries[i].name)) {
+            listing.renames.push_back({static_cast<std::uint32_t>(i), given.nameHash, given.name});
+        }
+    }
+    listing.names = std::move(named.names_);
+    listing.preparedSlots = std::move(named.shortSlots_);
+    listing.namesPrepared = true;
+}
+
+void prepareNames(PreparedListing &listing) {
+    SnapshotBuilder::prepareNames(listing);
+}
+
 std::shared_ptr<DirectorySnapshot> SnapshotBuilder::fromListing(PreparedListing &&listing,
                                                                 const NameHistory &history) {
     auto s = std::make_shared<DirectorySnapshot>();
     s->names_ = std::move(listing.names);
     s->entries_ = std::move(listing.entries);
-    assignNames(*s, history);
+    const bool noHistory = history.previous == nullptr &&
+                           (history.ledger == nullptr || history.ledger->empty()) &&
+                           history.vanished->empty();
+    if (listing.namesPrepared && noHistory) {
+        for (const PreparedListing::Rename &rename : listing.renames) {
+            SnapshotEntry &entry = s->entries_[rename.index];
+            entry.name = rename.name;
+            entry.nameHash = rename.nameHash;
+        }
+        s->shortSlots_ = std::move(listing.preparedSlots);
+    } else {
+        assignNames(*s, history);
+    }
     s->device_ = listing.mount.device;
     s->readOnlyMount_ = listing.mount.readOnly;
     s->inode_ = listing.inode;

@@ -258,6 +258,7 @@ Result<PreparedListing> readListing(const ListingRequest &request) {
     if (!status) {
         return status.error();
     }
+    prepareNames(listing);
     return listing;
 }
 

@@ -82,6 +82,17 @@ struct PreparedListing {
     bool racy = false;                   // changed moments before it was read
     std::int64_t readAtMilliseconds = 0; // coarseMilliseconds() before anything was read
     std::uint64_t generation = 0;        // copied from the request
+    // The names worked out by the worker that read it, for a directory the cache knows
+    // nothing of yet (prepareNames): the name table, and the entries whose name is not
+    // their first choice (an alias that a collision moved on).
+    struct Rename {
+        std::uint32_t index = 0;
+        std::uint32_t nameHash = 0;
+        ShortName name;
+    };
+    bool namesPrepared = false;
+    std::vector<std::uint32_t> preparedSlots;
+    std::vector<Rename> renames;
 };
 
 // A request for the directory, stamped with the present facts generation. Main thread.
@@ -94,6 +105,10 @@ ListingRequest makeListingRequest(std::string hostDirectory, std::vector<Wildcar
 // snapshot cache reads every directory through it too. Worker-safe.
 Status readListingAt(int dirFd, const struct stat &info, std::optional<MountFacts> knownMount,
                      PreparedListing &listing);
+
+// Gives the listing's entries their names as the cache would with no names given before
+// in that directory, so that installing it then takes them as they are. Worker-safe.
+void prepareNames(PreparedListing &listing);
 
 // Reads the directory named by the request. Worker-safe: touches no global state (only
 // the host, and the coarse monotonic clock). Fails with the DOS code of the host error.
