@@ -539,8 +539,11 @@ void ContentWorkers::forgetListing(std::map<Ticket, ListingSlot>::iterator listi
         --readListings_;
         heldEntries_ -= slot.entries;
     }
-    listingByPath_.erase(slot.hostPath);
-    listings_.erase(listing);
+    // Taken out under the lock, freed by a worker with the lock free (most of what a slot
+    // holds was allocated by the worker that asked for it; the walk's thread has better to do).
+    if (const auto path = listingByPath_.find(slot.hostPath); path != listingByPath_.end())
+        retired_.paths.push_back(listingByPath_.extract(path));
+    retired_.slots.push_back(listings_.extract(listing));
 }
 
 // The listing the walk or the planner waits on, when no worker reads it yet.
@@ -851,6 +854,13 @@ void ContentWorkers::work() {
                 continue;
         }
         std::unique_lock lock(mutex_);
+        if (!retired_.empty()) {
+            Retired freed = std::move(retired_);
+            retired_ = Retired{};
+            lock.unlock();
+            freed = Retired{};
+            lock.lock();
+        }
         const auto filesWait = [&] { return claimed_.load() < published_.load() || judgedWait(); };
         const auto hasWork = [&] { return stopping_ || filesWait() || listingsWanted(); };
         // One worker at a time watches: a job posted then finds one taker, not a crowd
