@@ -459,6 +459,53 @@ Ticket ContentWorkers::addListing(platform::ListingRequest request, std::string 
     return ticket;
 }
 
+// The slots of a listing's subdirectories, made with the lock free: under it they only
+// go into the indexes (or are left out, a directory asked for already).
+ContentWorkers::PreparedSlots ContentWorkers::prepareSlots(std::vector<ChildRequest> &children) {
+    PreparedSlots prepared;
+    std::map<Ticket, ListingSlot> slots;
+    std::map<std::string, Ticket, std::less<>> paths;
+    std::set<std::pair<std::string_view, Ticket>> waiting;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        ListingSlot &slot = slots.try_emplace(i).first->second;
+        slot.hostPath = children[i].request.hostDirectory;
+        paths.emplace(slot.hostPath, i);
+        slot.request = std::move(children[i].request);
+        slot.order = std::move(children[i].order);
+        waiting.emplace(slot.order, i);
+    }
+    // In the children's order (the keys are their places), each slot with its indexes.
+    for (auto &[place, slot] : slots) {
+        PreparedSlot one;
+        one.path = paths.extract(slot.hostPath);
+        one.waiting = waiting.extract({slot.order, place});
+        prepared.push_back(std::move(one));
+    }
+    for (std::size_t i = 0; i < prepared.size(); ++i)
+        prepared[i].slot = slots.extract(i);
+    return prepared;
+}
+
+// Under the lock; what is left out is freed by the caller with the lock free.
+void ContentWorkers::addPreparedSlots(PreparedSlots &prepared) {
+    for (PreparedSlot &child : prepared) {
+        if (waitingListings_.size() >= ListingsAsked)
+            break;
+        // A directory asked for twice (by the planner, and by the worker that read its
+        // parent) is read once.
+        if (listingByPath_.contains(child.path.key()))
+            continue;
+        const Ticket ticket = nextListingTicket_++;
+        child.slot.key() = ticket;
+        child.path.mapped() = ticket;
+        child.waiting.value().second = ticket;
+        listingByPath_.insert(std::move(child.path));
+        listings_.insert(std::move(child.slot));
+        waitingListings_.insert(std::move(child.waiting));
+        posted_.fetch_add(1, std::memory_order_release);
+    }
+}
+
 Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::string order) {
     Ticket ticket = 0;
     bool wake = false;
@@ -709,10 +756,6 @@ namespace {
 // The requests for the subdirectories a listing names, with their walk order keys, at
 // most `most`: the walk enters them next. Made by the worker that read it, with the lock
 // free.
-struct ChildRequest {
-    platform::ListingRequest request;
-    std::string order;
-};
 std::vector<ChildRequest> requestsBelow(const platform::ListingRequest &request,
                                         std::string_view order,
                                         const platform::PreparedListing &listing,
@@ -776,17 +819,14 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     std::vector<ChildRequest> below;
     if (answer && request.allDirectories)
         below = requestsBelow(request, order, *answer, ListingsAsked);
+    PreparedSlots prepared = prepareSlots(below);
     lock.lock();
     if (listingGeneration_ != mine)
         return true;
     ListingSlot *slot = listingOf(ticket);
     if (slot == nullptr)
         return true;
-    for (ChildRequest &child : below) {
-        if (waitingListings_.size() >= ListingsAsked)
-            break;
-        (void)addListing(std::move(child.request), std::move(child.order));
-    }
+    addPreparedSlots(prepared);
     slot->entries = answer ? answer->entries.size() : 0;
     heldEntries_ += slot->entries;
     slot->answer = std::move(answer);

@@ -129,6 +129,12 @@ std::string walkOrderOf(std::string_view dosPath);
 // The key of a directory's subdirectory by its (likely) 8.3 name.
 std::string walkOrderBelow(std::string_view order, std::string_view name);
 
+// A listing request for a subdirectory of a listing read, with its walk order key.
+struct ChildRequest {
+    platform::ListingRequest request;
+    std::string order;
+};
+
 class ContentWorkers {
 public:
     explicit ContentWorkers(unsigned threads);
@@ -241,6 +247,14 @@ private:
     void abandonWaiting(Ticket from, Ticket upTo);
     bool runListing(std::unique_lock<BriefLock> &lock);
     Ticket addListing(platform::ListingRequest request, std::string order);
+    struct PreparedSlot {
+        std::map<Ticket, ListingSlot>::node_type slot;
+        std::map<std::string, Ticket, std::less<>>::node_type path;
+        std::set<std::pair<std::string_view, Ticket>>::node_type waiting;
+    };
+    using PreparedSlots = std::vector<PreparedSlot>;
+    static PreparedSlots prepareSlots(std::vector<ChildRequest> &children);
+    void addPreparedSlots(PreparedSlots &prepared);
     void forgetListing(std::map<Ticket, ListingSlot>::iterator listing);
     void forgetTaken();
     void noteHanded(Ticket ticket);
