@@ -487,21 +487,27 @@ ContentWorkers::PreparedSlots ContentWorkers::prepareSlots(std::vector<ChildRequ
 }
 
 // Under the lock; what is left out is freed by the caller with the lock free.
-void ContentWorkers::addPreparedSlots(PreparedSlots &prepared) {
+// Each child asked for is noted in the parent's slot, so that the walk's thread takes
+// their tickets with the parent's listing instead of looking them up under the lock.
+void ContentWorkers::addPreparedSlots(PreparedSlots &prepared, ListingSlot &parent) {
     for (PreparedSlot &child : prepared) {
         if (waitingListings_.size() >= ListingsAsked)
             break;
         // A directory asked for twice (by the planner, and by the worker that read its
         // parent) is read once.
-        if (listingByPath_.contains(child.path.key()))
+        if (const auto held = listingByPath_.find(child.path.key()); held != listingByPath_.end()) {
+            if (ListingSlot *slot = listingOf(held->second))
+                parent.children.push_back(ChildSlot{held->second, slot});
             continue;
+        }
         const Ticket ticket = nextListingTicket_++;
         child.slot.key() = ticket;
         child.path.mapped() = ticket;
         child.waiting.value().second = ticket;
         listingByPath_.insert(std::move(child.path));
-        listings_.insert(std::move(child.slot));
+        const auto added = listings_.insert(std::move(child.slot));
         waitingListings_.insert(std::move(child.waiting));
+        parent.children.push_back(ChildSlot{ticket, &added.position->second});
         posted_.fetch_add(1, std::memory_order_release);
     }
 }
@@ -670,6 +676,7 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
         if (slot.state.load(std::memory_order_acquire) == SlotState::Done) {
             auto answer = std::move(slot.answer);
             auto verdicts = std::move(slot.verdicts);
+            auto children = handOverChildren(slot);
             slot.state.store(SlotState::Taken, std::memory_order_release);
             handed_.erase(handed);
             taken_.push_back(ticket);
@@ -679,7 +686,8 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
                 const std::lock_guard lock(mutex_);
                 forgetTaken();
             }
-            return TakenListing{ListingTake::Taken, std::move(answer), std::move(verdicts)};
+            return TakenListing{ListingTake::Taken, std::move(answer), std::move(verdicts),
+                                std::move(children)};
         }
     }
     std::unique_lock lock(mutex_);
@@ -693,7 +701,7 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
             // The planner goes no further until it is read: it is read before the others.
             plannerWants_ = ticket;
             noteListingWork();
-            return TakenListing{ListingTake::NotRead, std::nullopt, nullptr};
+            return TakenListing{ListingTake::NotRead, std::nullopt, nullptr, {}};
         }
         // The walk waits on it: the next worker free reads it before anything else.
         awaitedListing_ = ticket;
@@ -715,14 +723,30 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
     const auto found = listings_.find(ticket);
     if (found == listings_.end() || found->second.state == SlotState::Taken) {
         noteListingWork();
-        return TakenListing{ListingTake::Dropped, std::nullopt, nullptr};
+        return TakenListing{ListingTake::Dropped, std::nullopt, nullptr, {}};
     }
     auto answer = std::move(found->second.answer);
     auto verdicts = std::move(found->second.verdicts);
+    auto children = handOverChildren(found->second);
     found->second.state = SlotState::Taken;
     taken_.push_back(ticket);
     forgetTaken();
-    return TakenListing{ListingTake::Taken, std::move(answer), std::move(verdicts)};
+    return TakenListing{ListingTake::Taken, std::move(answer), std::move(verdicts),
+                        std::move(children)};
+}
+
+// The submitting thread: the children a worker asked for when it read the listing, handed
+// over with it. Their slots stay while the parent's does (only this thread forgets slots,
+// and a child goes with its parent or after it).
+std::vector<ContentWorkers::HandedChild> ContentWorkers::handOverChildren(ListingSlot &parent) {
+    std::vector<HandedChild> children;
+    children.reserve(parent.children.size());
+    for (const ChildSlot &child : parent.children) {
+        handed_.emplace(child.ticket, child.slot);
+        children.push_back(HandedChild{child.slot->hostPath, child.ticket});
+    }
+    parent.children.clear();
+    return children;
 }
 
 void ContentWorkers::dropListings() {
@@ -826,7 +850,7 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     ListingSlot *slot = listingOf(ticket);
     if (slot == nullptr)
         return true;
-    addPreparedSlots(prepared);
+    addPreparedSlots(prepared, *slot);
     slot->entries = answer ? answer->entries.size() : 0;
     heldEntries_ += slot->entries;
     slot->answer = std::move(answer);

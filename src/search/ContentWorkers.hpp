@@ -15,8 +15,11 @@
 // (or a wait for one of them) puts them into a ring of slots, which the workers take
 // from and answer into without the lock (each slot's state word holds its ticket, so a
 // step on a slot that went to another ticket fails); the lock guards the listings and
-// the sleeping. A worker with nothing to do watches for work for a moment, then blocks
-// (no CPU); dropping every job also makes the workers abandon the files they are
+// the sleeping. With a content search a listing read also names the files the walk will
+// ask about in that directory (DirectoryVerdicts); once the planner installs it, the
+// workers judge them, the directory nearest the walk first, within a window of files
+// judged and not taken. A worker with nothing to do watches for work for a moment, then
+// blocks (no CPU); dropping every job also makes the workers abandon the files they are
 // reading.
 #pragma once
 
@@ -167,11 +170,19 @@ public:
     // (OnlyIfRead: else NotRead, and the listing is read before anything else).
     enum class ListingWait { UntilRead, OnlyIfRead };
     enum class ListingTake { Taken, NotRead, Dropped };
+    // A subdirectory's listing asked for by the worker that read its parent: its host
+    // path (a view valid until the next call on the workers) and its ticket, which the
+    // submitting thread holds from then on as if it had found it (findListings).
+    struct HandedChild {
+        std::string_view hostPath;
+        Ticket ticket = 0;
+    };
     struct TakenListing {
         ListingTake outcome;
         std::optional<platform::Result<platform::PreparedListing>> answer; // when Taken
         // With a content search, the candidates of a listing read (judgeListedFiles).
         std::shared_ptr<DirectoryVerdicts> verdicts;
+        std::vector<HandedChild> children; // in the listing's (host name) order
     };
     TakenListing takeListing(Ticket ticket, ListingWait wait);
     // Forgets every listing ticket.
@@ -226,6 +237,13 @@ private:
     // Larger than the most files the planner keeps ahead and a batch more.
     static constexpr std::size_t RingSize = 1024;
 
+    // A subdirectory's slot, as the worker that asked for it noted it in its parent's.
+    struct ListingSlot;
+    struct ChildSlot {
+        Ticket ticket = 0;
+        ListingSlot *slot = nullptr;
+    };
+
     // The state changes under the lock; the submitting thread also reads it without, to
     // take an answer that is there (written before the state says Done, and not touched
     // by a worker after).
@@ -236,7 +254,8 @@ private:
         std::atomic<SlotState> state{SlotState::Waiting};
         std::optional<platform::Result<platform::PreparedListing>> answer;
         std::shared_ptr<DirectoryVerdicts> verdicts;
-        std::size_t entries = 0; // of the answer, once read
+        std::vector<ChildSlot> children; // asked for by the worker that read it
+        std::size_t entries = 0;         // of the answer, once read
     };
 
     void work();
@@ -254,7 +273,8 @@ private:
     };
     using PreparedSlots = std::vector<PreparedSlot>;
     static PreparedSlots prepareSlots(std::vector<ChildRequest> &children);
-    void addPreparedSlots(PreparedSlots &prepared);
+    void addPreparedSlots(PreparedSlots &prepared, ListingSlot &parent);
+    std::vector<HandedChild> handOverChildren(ListingSlot &parent);
     void forgetListing(std::map<Ticket, ListingSlot>::iterator listing);
     void forgetTaken();
     void noteHanded(Ticket ticket);

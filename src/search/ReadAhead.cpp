@@ -301,6 +301,35 @@ const EnteredDirectory *enteredHere(std::string_view dosPath) {
     return nullptr;
 }
 
+// The tickets of the listings asked for the subdirectories: those the worker that read
+// the directory asked for came with its listing; the others are looked up.
+std::vector<std::optional<Ticket>> ticketsOf(const std::vector<std::string> &hostPaths,
+                                             std::vector<ContentWorkers::HandedChild> &children) {
+    std::sort(children.begin(), children.end(),
+              [](const auto &a, const auto &b) { return a.hostPath < b.hostPath; });
+    std::vector<std::optional<Ticket>> tickets;
+    tickets.reserve(hostPaths.size());
+    for (const std::string &hostPath : hostPaths) {
+        const auto found = std::lower_bound(
+            children.begin(), children.end(), hostPath,
+            [](const auto &child, const std::string &wanted) { return child.hostPath < wanted; });
+        if (found == children.end() || found->hostPath != hostPath)
+            return state().workers->findListings(hostPaths);
+        tickets.push_back(found->ticket);
+    }
+    return tickets;
+}
+
+// The walk is done with the files of the directories entered (what no worker took is not
+// read).
+void closeEnteredVerdicts() {
+    auto &s = state();
+    for (const EnteredDirectory &entered : s.entered) {
+        if (entered.verdicts)
+            s.workers->closeVerdicts(*entered.verdicts);
+    }
+}
+
 // A listing's verdicts keyed by the names its installed snapshot gave; null when that
 // snapshot does not serve (it changed moments before it was read) or lost a file.
 std::shared_ptr<DirectoryVerdicts> keyedVerdicts(std::shared_ptr<DirectoryVerdicts> verdicts,
@@ -353,6 +382,7 @@ Step enterNextDirectory(Entering wait) {
         std::optional<platform::MountFacts> mount;
         std::size_t entries = 0;
         std::shared_ptr<DirectoryVerdicts> verdicts;
+        std::vector<ContentWorkers::HandedChild> children;
         if (!frame.nextChild->ticket)
             frame.nextChild->ticket = s.workers->findListing(*host);
         const std::optional<Ticket> asked = frame.nextChild->ticket;
@@ -377,6 +407,7 @@ Step enterNextDirectory(Entering wait) {
                 if (installed == platform::InstallOutcome::Installed)
                     verdicts = keyedVerdicts(std::move(taken.verdicts), *host);
             }
+            children = std::move(taken.children);
         }
         ++frame.walk.next;
         PlanFrame entered;
@@ -397,8 +428,7 @@ Step enterNextDirectory(Entering wait) {
             entered.walk.subdirectories = std::move(below.names);
             entered.subdirectoryHostPaths = std::move(below.hostPaths);
             if (!entered.subdirectoryHostPaths.empty())
-                entered.subdirectoryTickets =
-                    s.workers->findListings(entered.subdirectoryHostPaths);
+                entered.subdirectoryTickets = ticketsOf(entered.subdirectoryHostPaths, children);
         }
         platform::keepAheadOfWalk(*host);
         ++s.directoriesPlanned;
@@ -424,10 +454,7 @@ void restart(std::optional<std::string_view> dosPath) {
         s.workers = std::make_unique<ContentWorkers>(s.jobs);
     }
     s.workers->dropListings();
-    for (const EnteredDirectory &entered : s.entered) {
-        if (entered.verdicts)
-            s.workers->closeVerdicts(*entered.verdicts);
-    }
+    closeEnteredVerdicts();
     s.entered.clear();
     s.enteredEntries = 0;
     s.question = currentQuestion();
@@ -482,15 +509,8 @@ const EnteredDirectory *judgedDirectory(std::string_view dosPath) {
     if (separator == std::string_view::npos)
         return nullptr;
     const std::size_t parentLength = separator == 2 ? 3 : separator; // "C:\" keeps its root
-    const std::uint64_t current = directoriesEntered();
-    for (const EnteredDirectory &entered : state().entered) {
-        if (entered.number > current)
-            break;
-        if (entered.number == current && entered.verdicts &&
-            dosPath.substr(0, parentLength) == *entered.dosPath)
-            return &entered;
-    }
-    return nullptr;
+    const EnteredDirectory *entered = enteredHere(dosPath.substr(0, parentLength));
+    return entered != nullptr && entered->verdicts ? entered : nullptr;
 }
 
 // A file of the directory the walk stands in, its verdict as judged from the listing;
@@ -668,10 +688,7 @@ void dropReadAhead() {
     if (s.workers) {
         s.workers->dropAll();
         s.workers->dropListings();
-        for (const EnteredDirectory &entered : s.entered) {
-            if (entered.verdicts)
-                s.workers->closeVerdicts(*entered.verdicts);
-        }
+        closeEnteredVerdicts();
     }
     s.entered.clear();
     s.enteredEntries = 0;

@@ -3,11 +3,13 @@
 // over the directories still to come. Worker threads read those directories' listings
 // (each listing read for a walk that goes on below asks for its subdirectories' in turn)
 // and the planner installs each one as the directory's snapshot when it comes to it, so
-// the walk finds it read; with a content search the planner also finds the files that
-// pass the tests before the content search and hands each one, by its host path, to the
-// workers. When the walk reaches such a file it takes the verdict instead of reading the
-// file, so every mark, line and page comes out as with one job; a file the planner did
-// not reach is searched by the walk itself, as with one job.
+// the walk finds it read; with a content search the workers judge the files of each
+// listing they read that the patterns take (DirectoryVerdicts), from the moment the
+// planner installs it, and the planner finds and hands over file by file only the files
+// of a directory it could not take so (the one the walk stood in when the read-ahead
+// began, or one whose listing did not serve). When the walk reaches such a file it takes
+// the verdict instead of reading the file, so every mark, line and page comes out as with
+// one job; a file no worker reached is searched by the walk itself, as with one job.
 //
 // Bounded: the planner stays at most a window of files and of directories ahead of the
 // walk, the workers hold a window of listings, and the planner moves only when the walk
