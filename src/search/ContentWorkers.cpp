@@ -448,8 +448,9 @@ Ticket ContentWorkers::addListing(platform::ListingRequest request, std::string 
     if (const auto held = listingByPath_.find(request.hostDirectory); held != listingByPath_.end())
         return held->second;
     const Ticket ticket = nextListingTicket_++;
-    listingByPath_.emplace(request.hostDirectory, ticket);
+    const auto path = listingByPath_.emplace(request.hostDirectory, ticket).first;
     ListingSlot &added = listings_.try_emplace(ticket).first->second;
+    added.pathEntry = path;
     added.hostPath = request.hostDirectory;
     added.request = std::move(request);
     added.order = std::move(order);
@@ -504,8 +505,9 @@ void ContentWorkers::addPreparedSlots(PreparedSlots &prepared, ListingSlot &pare
         child.slot.key() = ticket;
         child.path.mapped() = ticket;
         child.waiting.value().second = ticket;
-        listingByPath_.insert(std::move(child.path));
+        const auto path = listingByPath_.insert(std::move(child.path)).position;
         const auto added = listings_.insert(std::move(child.slot));
+        added.position->second.pathEntry = path;
         waitingListings_.insert(std::move(child.waiting));
         parent.children.push_back(ChildSlot{ticket, &added.position->second});
         posted_.fetch_add(1, std::memory_order_release);
@@ -594,8 +596,7 @@ void ContentWorkers::forgetListing(std::map<Ticket, ListingSlot>::iterator listi
     }
     // Taken out under the lock, freed by a worker with the lock free (most of what a slot
     // holds was allocated by the worker that asked for it; the walk's thread has better to do).
-    if (const auto path = listingByPath_.find(slot.hostPath); path != listingByPath_.end())
-        retired_.paths.push_back(listingByPath_.extract(path));
+    retired_.paths.push_back(listingByPath_.extract(slot.pathEntry));
     retired_.slots.push_back(listings_.extract(listing));
 }
 

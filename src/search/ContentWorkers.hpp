@@ -255,7 +255,9 @@ private:
         std::optional<platform::Result<platform::PreparedListing>> answer;
         std::shared_ptr<DirectoryVerdicts> verdicts;
         std::vector<ChildSlot> children; // asked for by the worker that read it
-        std::size_t entries = 0;         // of the answer, once read
+        // Its entry in listingByPath_, which goes with it.
+        std::map<std::string, Ticket, std::less<>>::iterator pathEntry;
+        std::size_t entries = 0; // of the answer, once read
     };
 
     void work();
