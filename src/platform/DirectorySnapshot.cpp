@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -212,7 +213,15 @@ struct SnapshotCache {
     // The directory read or opened last, held open with its snapshot.
     std::weak_ptr<const DirectorySnapshot> heldFor;
     HandlePointer held;
+    // Snapshots let go, kept for another thread to free while one takes them.
+    bool keepLetGo = false;
+    std::vector<std::shared_ptr<const void>> letGo;
+    std::size_t letGoEntries = 0;
 };
+
+// At most this many entries of let-go snapshots wait to be taken (a few hundred KB);
+// beyond, a snapshot is freed at once.
+constexpr std::size_t LetGoEntriesKept = 2048;
 
 SnapshotCache &snapshotCache() {
     static SnapshotCache cache;
@@ -617,6 +626,10 @@ void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) 
             old.aheadOfWalk && factsStillServe(old.checkedGeneration, old.checkedAtMilliseconds);
         if (old.snapshot && old.snapshot.use_count() == 1 && !awaited) {
             old.ledger = SnapshotBuilder::ledgerOf(*old.snapshot);
+            if (cache.keepLetGo && cache.letGoEntries + old.snapshot->size() <= LetGoEntriesKept) {
+                cache.letGoEntries += old.snapshot->size();
+                cache.letGo.push_back(std::move(old.snapshot));
+            }
             old.snapshot.reset();
             --cache.kept;
             cache.recent.erase(it);
@@ -846,6 +859,21 @@ InstallOutcome installListing(PreparedListing &&listing) {
 void dropReadAhead() {
     forgetHostFacts();
     releaseHeldHandle();
+}
+
+void keepLetGoSnapshots(LetGo letGo) {
+    SnapshotCache &cache = snapshotCache();
+    cache.keepLetGo = letGo == LetGo::Kept;
+    if (!cache.keepLetGo) {
+        cache.letGo.clear();
+        cache.letGoEntries = 0;
+    }
+}
+
+std::vector<std::shared_ptr<const void>> takeLetGoSnapshots() {
+    SnapshotCache &cache = snapshotCache();
+    cache.letGoEntries = 0;
+    return std::exchange(cache.letGo, {});
 }
 
 void invalidateSnapshot(const std::string &hostDirectory) {

@@ -136,4 +136,11 @@ void keepAheadOfWalk(const std::string &hostDirectory);
 // called after Korvex or a program it launched may have changed the tree.
 void dropReadAhead();
 
+// While threads read ahead, the snapshots the cache lets go are kept (a bounded number)
+// for one of them to free, rather than freed on the thread that shows the screen: most of
+// what they hold was allocated by the thread that read them. Main thread.
+enum class LetGo { Freed, Kept };
+void keepLetGoSnapshots(LetGo letGo);
+std::vector<std::shared_ptr<const void>> takeLetGoSnapshots();
+
 } // namespace platform

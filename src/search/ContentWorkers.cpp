@@ -559,6 +559,8 @@ void ContentWorkers::noteHanded(Ticket ticket) {
 // Under the lock, on the submitting thread: the slots of the answers taken go, and those
 // below the directories the walk is done with.
 void ContentWorkers::forgetTaken() {
+    for (auto &snapshot : platform::takeLetGoSnapshots())
+        retired_.snapshots.push_back(std::move(snapshot));
     if (taken_.empty() && dropsBelow_.empty())
         return;
     const bool windowWasFull = !windowHasRoom();

@@ -308,11 +308,13 @@ private:
     std::map<Ticket, ListingSlot> listings_;
     // The listings_ by host path, in byte order: a directory's subtree is one range.
     std::map<std::string, Ticket, std::less<>> listingByPath_;
-    // Slots forgotten by the submitting thread, for a worker to free.
+    // Slots forgotten by the submitting thread, and snapshots the platform's cache let go
+    // meanwhile, for a worker to free.
     struct Retired {
         std::vector<std::map<Ticket, ListingSlot>::node_type> slots;
         std::vector<std::map<std::string, Ticket, std::less<>>::node_type> paths;
-        bool empty() const { return slots.empty() && paths.empty(); }
+        std::vector<std::shared_ptr<const void>> snapshots; // let go by the cache
+        bool empty() const { return slots.empty() && paths.empty() && snapshots.empty(); }
     };
     Retired retired_;
     // The waiting listings by (walk order, ticket): the first is the one the walk comes to

@@ -456,6 +456,7 @@ void restart(std::optional<std::string_view> dosPath) {
     }
     s.workers->dropListings();
     closeEnteredVerdicts();
+    platform::keepLetGoSnapshots(platform::LetGo::Kept);
     s.entered.clear();
     s.enteredEntries = 0;
     s.question = currentQuestion();
@@ -691,6 +692,7 @@ void dropReadAhead() {
         s.workers->dropListings();
         closeEnteredVerdicts();
     }
+    platform::keepLetGoSnapshots(platform::LetGo::Freed);
     s.entered.clear();
     s.enteredEntries = 0;
     s.active = false;
