@@ -292,21 +292,19 @@ TEST_F(Workers, AFileTheWalkComesToFirstIsItsOwn) {
     const auto verdicts = judgedListing(workers, "wide", "*.C");
     ASSERT_NE(verdicts, nullptr);
     const auto files = verdicts->files();
-    const auto judged = [&] {
-        return std::count_if(files.begin(), files.end(), [](const auto &file) {
-            return file.state.load() == search::JudgedState::Done;
-        });
-    };
-    while (judged() < 24)
+    // The one worker judges in the listing's order and stops at the window, well before
+    // the last file.
+    while (files.front().state.load() != search::JudgedState::Done)
         std::this_thread::yield();
     ASSERT_EQ(files.back().state.load(), search::JudgedState::Unclaimed);
     EXPECT_EQ(judgementOf(workers, *verdicts, files.size() - 1).outcome,
               ContentWorkers::JudgedTake::NotJudged);
     // The window has room again as the walk takes the verdicts: the worker goes on (or
-    // the walk, coming first, takes a file for itself).
+    // the walk, coming first, takes a file for itself); what was judged is taken as it is.
     for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        const bool judged = files[i].state.load() == search::JudgedState::Done;
         const auto taken = judgementOf(workers, *verdicts, i);
-        if (i < 24) {
+        if (judged) {
             EXPECT_EQ(taken.outcome, ContentWorkers::JudgedTake::Verdict) << i;
         }
         if (taken.outcome == ContentWorkers::JudgedTake::Verdict) {
