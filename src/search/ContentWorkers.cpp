@@ -349,14 +349,19 @@ void ContentWorkers::post() {
     published_.store(ticket);
     posted_.fetch_add(queued_.size(), std::memory_order_release);
     queued_.clear();
-    // A busy or watching worker takes the next job itself, and wakes a sleeping one when
-    // more wait than the awake ones take (a wake-up costs the waking thread more than a
-    // file does, and the walk's thread is the one that must not wait); only when every
-    // worker sleeps is one woken from here.
-    if (idleWorkers_.load() == threads_.size()) {
-        { const std::lock_guard lock(mutex_); }
-        jobReady_.notify_one();
-    }
+    wakeOneIfAllAsleep();
+}
+
+// A busy or watching worker takes new work itself, and wakes a sleeping one when more
+// waits than the awake ones take (a wake-up costs the waking thread more than a file
+// does, and the walk's thread is the one that must not wait); only when every worker
+// sleeps is one woken from the submitting thread. The wake is made after the lock was
+// taken, so that it cannot fall between a worker's last look for work and its sleep.
+void ContentWorkers::wakeOneIfAllAsleep() {
+    if (idleWorkers_.load() != threads_.size())
+        return;
+    { const std::lock_guard lock(mutex_); }
+    jobReady_.notify_one();
 }
 
 // Wakes a sleeping worker when the files waiting call for one. The look without the lock
@@ -393,11 +398,7 @@ std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
     Slot &slot = slotFor(ticket);
     const std::uint64_t done = stateOf(ticket, Phase::Done);
     if (slot.state.load(std::memory_order_acquire) != done) {
-        // Only when every worker sleeps: an awake one comes to this job by itself.
-        if (idleWorkers_.load() == threads_.size()) {
-            const std::lock_guard lock(mutex_);
-            jobReady_.notify_one();
-        }
+        wakeOneIfAllAsleep();
         if (!watchForDone(slot.state, done, finished_, patience)) {
             std::unique_lock lock(mutex_);
             // The worker that writes the verdict looks at awaited_ after it says Done.
@@ -442,26 +443,8 @@ std::string walkOrderBelow(std::string_view order, std::string_view name) {
     return below;
 }
 
-Ticket ContentWorkers::addListing(platform::ListingRequest request, std::string order) {
-    // A directory asked for twice (by the planner, and by the worker that read its parent)
-    // is read once (one already taken is not read again: the planner finds it dropped).
-    if (const auto held = listingByPath_.find(request.hostDirectory); held != listingByPath_.end())
-        return held->second;
-    const Ticket ticket = nextListingTicket_++;
-    const auto path = listingByPath_.emplace(request.hostDirectory, ticket).first;
-    ListingSlot &added = listings_.try_emplace(ticket).first->second;
-    added.pathEntry = path;
-    added.hostPath = request.hostDirectory;
-    added.request = std::move(request);
-    added.order = std::move(order);
-    // The key views the slot's own order, which stays where it is while the slot lives.
-    waitingListings_.emplace(added.order, ticket);
-    posted_.fetch_add(1, std::memory_order_release);
-    return ticket;
-}
-
-// The slots of a listing's subdirectories, made with the lock free: under it they only
-// go into the indexes (or are left out, a directory asked for already).
+// The slots of listings to ask for, made with the lock free: under it they only go into
+// the indexes (or are left out, a directory asked for already).
 ContentWorkers::PreparedSlots ContentWorkers::prepareSlots(std::vector<ChildRequest> &children) {
     PreparedSlots prepared;
     std::map<Ticket, ListingSlot> slots;
@@ -487,39 +470,47 @@ ContentWorkers::PreparedSlots ContentWorkers::prepareSlots(std::vector<ChildRequ
     return prepared;
 }
 
-// Under the lock; what is left out is freed by the caller with the lock free.
-// Each child asked for is noted in the parent's slot, so that the walk's thread takes
-// their tickets with the parent's listing instead of looking them up under the lock.
+// Under the lock: the slot asked for, or the one already asked for the same directory (a
+// directory asked for twice, by the planner and by the worker that read its parent, is
+// read once; one already taken is not read again: the planner finds it dropped). What is
+// left out is freed by the caller with the lock free.
+ContentWorkers::ChildSlot ContentWorkers::addPrepared(PreparedSlot &prepared) {
+    if (const auto held = listingByPath_.find(prepared.path.key()); held != listingByPath_.end())
+        return ChildSlot{held->second, listingOf(held->second)};
+    const Ticket ticket = nextListingTicket_++;
+    prepared.slot.key() = ticket;
+    prepared.path.mapped() = ticket;
+    prepared.waiting.value().second = ticket;
+    const auto path = listingByPath_.insert(std::move(prepared.path)).position;
+    const auto added = listings_.insert(std::move(prepared.slot));
+    added.position->second.pathEntry = path;
+    // The key views the slot's own order, which stays where it is while the slot lives.
+    waitingListings_.insert(std::move(prepared.waiting));
+    posted_.fetch_add(1, std::memory_order_release);
+    return ChildSlot{ticket, &added.position->second};
+}
+
+// Under the lock. Each child asked for is noted in the parent's slot, so that the walk's
+// thread takes their tickets with the parent's listing instead of looking them up under
+// the lock.
 void ContentWorkers::addPreparedSlots(PreparedSlots &prepared, ListingSlot &parent) {
     for (PreparedSlot &child : prepared) {
         if (waitingListings_.size() >= ListingsAsked)
             break;
-        // A directory asked for twice (by the planner, and by the worker that read its
-        // parent) is read once.
-        if (const auto held = listingByPath_.find(child.path.key()); held != listingByPath_.end()) {
-            if (ListingSlot *slot = listingOf(held->second))
-                parent.children.push_back(ChildSlot{held->second, slot});
-            continue;
-        }
-        const Ticket ticket = nextListingTicket_++;
-        child.slot.key() = ticket;
-        child.path.mapped() = ticket;
-        child.waiting.value().second = ticket;
-        const auto path = listingByPath_.insert(std::move(child.path)).position;
-        const auto added = listings_.insert(std::move(child.slot));
-        added.position->second.pathEntry = path;
-        waitingListings_.insert(std::move(child.waiting));
-        parent.children.push_back(ChildSlot{ticket, &added.position->second});
-        posted_.fetch_add(1, std::memory_order_release);
+        if (const ChildSlot added = addPrepared(child); added.slot != nullptr)
+            parent.children.push_back(added);
     }
 }
 
 Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::string order) {
+    std::vector<ChildRequest> asked;
+    asked.push_back(ChildRequest{std::move(request), std::move(order)});
+    PreparedSlots prepared = prepareSlots(asked);
     Ticket ticket = 0;
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        ticket = addListing(std::move(request), std::move(order));
+        ticket = addPrepared(prepared.front()).ticket;
         noteHanded(ticket);
         noteListingWork();
         wake = shouldWake();
@@ -968,12 +959,9 @@ void ContentWorkers::openVerdicts(std::shared_ptr<DirectoryVerdicts> verdicts) {
         judging_.push_back(std::move(verdicts));
     }
     unclaimedJudged_.fetch_add(files);
-    // The watching worker sees it; a sleeping one is woken only when every worker sleeps.
+    // The watching worker sees it.
     posted_.fetch_add(1, std::memory_order_release);
-    if (idleWorkers_.load() == threads_.size()) {
-        { const std::lock_guard lock(mutex_); }
-        jobReady_.notify_one();
-    }
+    wakeOneIfAllAsleep();
 }
 
 void ContentWorkers::closeVerdicts(DirectoryVerdicts &verdicts) {
@@ -1003,10 +991,8 @@ void ContentWorkers::forgetClaims(DirectoryVerdicts &verdicts) {
     }
     unclaimedJudged_.fetch_sub(unclaimed);
     judgedAhead_.fetch_sub(ahead);
-    if (ahead > 0 && idleWorkers_.load() == threads_.size() && judgedWait()) {
-        { const std::lock_guard lock(mutex_); }
-        jobReady_.notify_one();
-    }
+    if (ahead > 0 && judgedWait())
+        wakeOneIfAllAsleep();
 }
 
 bool ContentWorkers::judgedWait() const {
@@ -1102,10 +1088,8 @@ ContentWorkers::TakenJudgement ContentWorkers::takeJudged(DirectoryVerdicts &ver
         file.taken = true;
         const std::int64_t before = judgedAhead_.fetch_sub(1);
         // The window had been full: the workers may have gone to sleep on it.
-        if (before >= judgedWindow_ && idleWorkers_.load() == threads_.size() && judgedWait()) {
-            { const std::lock_guard lock(mutex_); }
-            jobReady_.notify_one();
-        }
+        if (before >= judgedWindow_ && judgedWait())
+            wakeOneIfAllAsleep();
     }
     if (state != JudgedState::Done)
         return TakenJudgement{JudgedTake::NotJudged, {}};

@@ -267,7 +267,6 @@ private:
     void reclaim(Slot &slot);
     void abandonWaiting(Ticket from, Ticket upTo);
     bool runListing(std::unique_lock<BriefLock> &lock);
-    Ticket addListing(platform::ListingRequest request, std::string order);
     struct PreparedSlot {
         std::map<Ticket, ListingSlot>::node_type slot;
         std::map<std::string, Ticket, std::less<>>::node_type path;
@@ -275,6 +274,7 @@ private:
     };
     using PreparedSlots = std::vector<PreparedSlot>;
     static PreparedSlots prepareSlots(std::vector<ChildRequest> &children);
+    ChildSlot addPrepared(PreparedSlot &prepared);
     void addPreparedSlots(PreparedSlots &prepared, ListingSlot &parent);
     std::vector<HandedChild> handOverChildren(ListingSlot &parent);
     void forgetListing(std::map<Ticket, ListingSlot>::iterator listing);
@@ -290,6 +290,7 @@ private:
     bool shouldWake() const;
     bool filesCallForWake() const;
     void wakeForFiles();
+    void wakeOneIfAllAsleep();
     bool judgedWait() const;
     bool judgeNext(std::shared_ptr<DirectoryVerdicts> &current, std::span<std::uint8_t> buffer);
     void wakeForJudged();
