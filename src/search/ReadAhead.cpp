@@ -11,10 +11,12 @@
 #include "search/WalkOrder.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace search {
 namespace {
@@ -255,22 +257,28 @@ Ticket askListing(std::string hostPath, std::string_view dosPath,
 // a batch of them, so that the workers read ahead along a wide level too.
 constexpr std::size_t SiblingsAskedAtOnce = 64;
 
+// The host path of the frame's subdirectory `index` (DOS path `child`): as the planner
+// listed it, else resolved; none when the walk cannot enter it.
+std::optional<std::string> childHostPath(const PlanFrame &frame, std::size_t index,
+                                         const std::string &child) {
+    if (!isEnterable(child))
+        return std::nullopt;
+    if (frame.subdirectoryHostPaths.size() == frame.walk.subdirectories.size())
+        return frame.subdirectoryHostPaths[index];
+    return hostPathOf(child);
+}
+
 // How many it looked at.
 std::size_t askFollowing(PlanFrame &frame, std::size_t from) {
     const auto &names = frame.walk.subdirectories;
     if (frame.subdirectoryTickets.size() != names.size())
         frame.subdirectoryTickets.resize(names.size());
-    const bool hostPathsKnown = frame.subdirectoryHostPaths.size() == names.size();
     const std::size_t end = std::min(names.size(), from + SiblingsAskedAtOnce);
     for (std::size_t i = from; i < end; ++i) {
         if (frame.subdirectoryTickets[i])
             continue;
         const std::string child = childPath(frame.walk.path, names[i]);
-        if (!isEnterable(child))
-            continue;
-        std::optional<std::string> host =
-            hostPathsKnown ? std::optional<std::string>(frame.subdirectoryHostPaths[i])
-                           : hostPathOf(child);
+        std::optional<std::string> host = childHostPath(frame, i, child);
         if (host)
             frame.subdirectoryTickets[i] =
                 askListing(std::move(*host), child, frame.mount, belowChildOf(frame.walk));
@@ -291,9 +299,9 @@ void askListings() {
 }
 
 // The directory the walk stands in, as the planner entered it.
-const EnteredDirectory *enteredHere(std::string_view dosPath) {
+EnteredDirectory *enteredHere(std::string_view dosPath) {
     const std::uint64_t current = directoriesEntered();
-    for (const EnteredDirectory &entered : state().entered) {
+    for (EnteredDirectory &entered : state().entered) {
         if (entered.number > current)
             break;
         if (entered.number == current && *entered.dosPath == dosPath)
@@ -363,17 +371,11 @@ Step enterNextDirectory(Entering wait) {
         const std::string child =
             childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
         if (!frame.nextChild || frame.nextChild->index != frame.walk.next) {
-            std::optional<std::string> childHost;
-            if (!isEnterable(child))
-                childHost = std::nullopt;
-            else if (frame.subdirectoryHostPaths.size() == frame.walk.subdirectories.size())
-                childHost = frame.subdirectoryHostPaths[frame.walk.next];
-            else
-                childHost = hostPathOf(child);
             std::optional<Ticket> ticket;
             if (frame.walk.next < frame.subdirectoryTickets.size())
                 ticket = frame.subdirectoryTickets[frame.walk.next];
-            frame.nextChild = PlanFrame::NextChild{frame.walk.next, std::move(childHost), ticket};
+            frame.nextChild = PlanFrame::NextChild{
+                frame.walk.next, childHostPath(frame, frame.walk.next, child), ticket};
         }
         const std::optional<std::string> host = frame.nextChild->hostPath;
         if (!host) {
@@ -455,10 +457,9 @@ void restart(std::optional<std::string_view> dosPath) {
         s.workers = std::make_unique<ContentWorkers>(s.jobs);
     }
     s.workers->dropListings();
-    closeEnteredVerdicts();
     platform::keepLetGoSnapshots(platform::LetGo::Kept);
-    s.entered.clear();
-    s.enteredEntries = 0;
+    // Nothing is entered ahead: the read-ahead stopped (dropReadAhead) or never ran.
+    assert(s.entered.empty());
     s.question = currentQuestion();
     s.workers->judgeListedFiles(menu::TheCriteria.contentSearch ? s.question : nullptr);
     s.patterns.clear();
@@ -504,6 +505,17 @@ void topUp(Refill refill) {
     s.workers->post();
 }
 
+// The verdict taken for string #1 of the file, kept for string #2 and for the facts a
+// worker took of it.
+AheadAnswer keepTaken(PlannedFile file, const ContentVerdict &verdict) {
+    auto &s = state();
+    if (verdict.facts)
+        s.factsFile = file;
+    s.takenFile = std::move(file);
+    s.taken = verdict;
+    return verdict.first == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+}
+
 // The directory the walk stands in, when its files were judged from its listing and the
 // file asked about is one of its own.
 const EnteredDirectory *judgedDirectory(std::string_view dosPath) {
@@ -539,12 +551,8 @@ AheadAnswer takeJudgedVerdict(const EnteredDirectory &directory, std::string_vie
         case ContentWorkers::JudgedTake::Verdict:
             break;
         }
-        PlannedFile file{directory.dosPath, std::string(name), std::nullopt};
-        if (taken.verdict.facts)
-            s.factsFile = file;
-        s.takenFile = std::move(file);
-        s.taken = taken.verdict;
-        return taken.verdict.first == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+        return keepTaken(PlannedFile{directory.dosPath, std::string(name), std::nullopt},
+                         taken.verdict);
     }
 }
 
@@ -651,11 +659,7 @@ AheadAnswer takeFirstVerdict(std::string_view dosPath) {
         verdict = *waited;
         s.workers->release(*file.ticket);
     }
-    if (verdict.facts)
-        s.factsFile = file;
-    s.takenFile = std::move(file);
-    s.taken = verdict;
-    return verdict.first == Found::Yes ? AheadAnswer::Hit : AheadAnswer::NoHit;
+    return keepTaken(std::move(file), verdict);
 }
 
 AheadAnswer takeSecondVerdict(std::string_view dosPath) {
@@ -708,13 +712,14 @@ void dropReadAhead() {
 std::optional<std::vector<std::string>> subdirectoriesAhead(std::string_view dosPath) {
     if (!state().active)
         return std::nullopt;
-    const EnteredDirectory *entered = enteredHere(dosPath);
+    EnteredDirectory *entered = enteredHere(dosPath);
     if (entered == nullptr || !entered->subdirectories)
         return std::nullopt;
     const platform::SnapshotPointer listed = entered->listedFrom.lock();
     if (!listed || platform::recentSnapshot(entered->hostPath) != listed)
         return std::nullopt;
-    return entered->subdirectories;
+    // The walk takes them once, as it enters the directory.
+    return std::exchange(entered->subdirectories, std::nullopt);
 }
 
 } // namespace search
