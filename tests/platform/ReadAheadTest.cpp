@@ -78,6 +78,33 @@ TEST_F(ReadAhead, AnInstalledListingNamesEveryEntryAsAReadingInPlaceWould) {
               path("AHEAD/" + second).string());
 }
 
+// A directory the cache knows nothing of is named by the worker that reads it (collisions
+// and twins included), and installing takes those names: the same as a reading in place.
+TEST_F(ReadAhead, ADirectoryNewToTheCacheIsNamedByItsReaderAsInPlace) {
+    const auto [first, second] = collidingNames();
+    ASSERT_FALSE(first.empty());
+    const std::vector<std::string> names = {"readme.txt",
+                                            "README.TXT",
+                                            "Readme.Txt",
+                                            "a very long name.text",
+                                            "a very long name.txt",
+                                            "foo",
+                                            "foo.",
+                                            first,
+                                            second};
+    for (const char *dir : {"INPLACE", "AHEAD"}) {
+        for (const auto &name : names)
+            plantFile(std::string(dir) + "/" + name, name);
+    }
+    const auto inPlace = listAll("C:\\INPLACE\\*.*", 7);
+    auto listing = readOnAnotherThread(makeListingRequest(
+        path("AHEAD").string(), compiled(starPatterns()), FactsWanted::MatchingFiles));
+    ASSERT_TRUE(listing);
+    EXPECT_TRUE(listing->namesPrepared);
+    EXPECT_EQ(installListing(std::move(*listing)), InstallOutcome::Installed);
+    EXPECT_EQ(listAll("C:\\AHEAD\\*.*", 7), inPlace);
+}
+
 TEST_F(ReadAhead, OnlyTheEntriesThatMayMatchAreStatedAhead) {
     plantFile("plain.txt", "12345");
     plantFile("long file name.txt", "ab");
