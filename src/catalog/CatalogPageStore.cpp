@@ -86,15 +86,9 @@ void CatalogPageStore::appendText(std::string_view text, CompletesLine completes
     // One block copy: the piece's characters are the page's bytes.
     const std::span<std::uint8_t> target =
         std::span<std::uint8_t>(page).subspan(fillPosition_, count);
-    std::memcpy(target.data(), piece.data(), target.size());
-    // A piece's trailing blanks are dropped at once when it has anything else: a file
-    // line is blank from its time on.
-    const std::size_t lastShown = piece.substr(0, count).find_last_not_of(' ');
-    if (lastShown != std::string_view::npos) {
-        fillPosition_ = std::max<std::size_t>(fillPosition_ + lastShown + 1, 2);
-    } else {
-        fillPosition_ += count;
-    }
+    if (count != 0)
+        std::memcpy(target.data(), piece.data(), count); // an empty piece may have no data
+    fillPosition_ += count;
     // Offset 0 is never examined: a piece that leaves only blanks after it (or a
     // one-byte piece on an empty page) keeps one blank, so a header opening a page has
     // its directory in column 2.
