@@ -89,7 +89,7 @@ void putDigits2(std::span<char> out, std::size_t at, int value, char leadingZero
 // directory mostly share their date and often their minute: they are formatted once.
 struct DateTimeText {
     std::uint16_t packedDate = 0;
-    std::uint16_t packedTime = 0;
+    std::uint16_t packedMinute = 0; // the packed time without its seconds, which are not shown
     bool made = false;
     std::array<char, 11> date{};
     std::array<char, 6> time{};
@@ -101,9 +101,10 @@ const DateTimeText &dateTimeText(std::uint16_t packedDate, std::uint16_t packedT
         last.date = formatDate(packedDate);
         last.packedDate = packedDate;
     }
-    if (!last.made || last.packedTime != packedTime) {
+    const auto minute = static_cast<std::uint16_t>(packedTime >> 5);
+    if (!last.made || last.packedMinute != minute) {
         last.time = formatTime(packedTime);
-        last.packedTime = packedTime;
+        last.packedMinute = minute;
     }
     last.made = true;
     return last;
