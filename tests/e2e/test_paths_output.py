@@ -77,24 +77,28 @@ def main():
             failures.append(f"xargs -0: {piped.returncode} {piped.stdout!r} {piped.stderr!r}")
 
         # One per line, in catalog order: a tree of 8.3 names, whose catalog says the
-        # paths itself.
+        # paths itself; directories of more files than a page holds, so that pages hold
+        # several headers and begin with a directory's continued header.
         plain = os.path.join(top, b"plain")
+        many = [b"SUB/F%03d.C" % i for i in range(60)] + [b"DEEP/X/G%03d.C" % i for i in range(30)]
         plant(plain, [b"ZED.C", b"ALPHA.C", b"MID.C", b"SUB/BETA.C", b"SUB/AARDV.C",
-                      b"SUB/NOT.TXT"], lambda name: b"x\n")
+                      b"SUB/NOT.TXT"] + many, lambda name: b"x\n")
         printed = korvex(plain, ["--print", "--", "Y", "*.C"]).stdout.decode().splitlines()
         in_order = []
         directory = None
         for line in printed:
             if line.startswith(" C:\\") or line.startswith("  C:\\"):
-                directory = line.strip()[3:].replace("\\", "/")
+                # "C:\SUB", or "C:\SUB   Continued" on the pages after its first.
+                directory = (line.strip()[3:].split() or [""])[0].replace("\\", "/")
             elif line.startswith("   ") and line[3] != " ":
                 name, extension = line[3:11].strip(), line[12:15].strip()
                 in_order.append(os.path.join(plain, os.fsencode(directory), (
                     name + "." + extension).encode()).replace(b"//", b"/"))
-        lines = korvex(plain, ["--paths", "--", "Y", "*.C"])
-        if lines.stdout.splitlines() != in_order or len(in_order) != 5 or \
-                not lines.stdout.endswith(b"\n"):
-            failures.append(f"lines {lines.stdout!r}, catalog order {in_order!r}")
+        for jobs in ("1", "4"):
+            lines = korvex(plain, ["--jobs", jobs, "--paths", "--", "Y", "*.C"])
+            if lines.stdout.splitlines() != in_order or len(in_order) != 5 + len(many) or \
+                    not lines.stdout.endswith(b"\n"):
+                failures.append(f"--jobs {jobs}: lines {lines.stdout!r}, catalog order {in_order!r}")
 
         # A directories run: each directory listed, as the host names it.
         dirs = korvex(root, ["--paths", "--null", "--dirs", "--string", "mutex", "--",
