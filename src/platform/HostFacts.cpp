@@ -195,7 +195,9 @@ bool holdsMountPoint(dev_t device, ino_t inode) {
     return parents.directories.count({device, inode}) != 0;
 }
 
-void packHostTime(std::time_t when, std::uint16_t &date, std::uint16_t &time) {
+namespace {
+
+void packHostTimeAnew(std::time_t when, std::uint16_t &date, std::uint16_t &time) {
     constexpr DosDate firstDate{1980, 1, 1};
     constexpr DosDate lastDate{2107, 12, 31};
     std::tm local{};
@@ -219,6 +221,28 @@ void packHostTime(std::time_t when, std::uint16_t &date, std::uint16_t &time) {
     date = packDate(DosDate{year, local.tm_mon + 1, local.tm_mday});
     // A leap second (60) is shown as 58, the last even second of the minute.
     time = packTime(DosTime{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 58 : local.tm_sec});
+}
+
+} // namespace
+
+void packHostTime(std::time_t when, std::uint16_t &date, std::uint16_t &time) {
+    // The files of a tree unpacked or checked out together mostly share one moment, and
+    // the local-time conversion takes the C library's time-zone lock, which threads that
+    // stat files side by side would queue on: the last moment packed is kept per thread.
+    struct Packed {
+        std::time_t when = 0;
+        std::uint16_t date = 0;
+        std::uint16_t time = 0;
+        bool valid = false;
+    };
+    thread_local Packed last;
+    if (!last.valid || last.when != when) {
+        packHostTimeAnew(when, last.date, last.time);
+        last.when = when;
+        last.valid = true;
+    }
+    date = last.date;
+    time = last.time;
 }
 
 std::optional<HostFacts> factsAt(const EntryPlace &place, const char *name) {
