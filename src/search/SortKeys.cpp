@@ -59,6 +59,18 @@ std::size_t hashOf(const std::array<char, 12> &name) {
 // Most directories hold fewer files: their keys never move while they are collected.
 constexpr std::size_t FirstKeyCapacity = 64;
 
+// The arrays of one directory's sort serve the next one's: the walk sorts every
+// directory, and arrays this size come from the allocator's shared heap (its lock is
+// also taken by the workers that free what the walk let go). Kept only up to a size,
+// so that one large directory does not hold its memory for the rest of the run.
+constexpr std::size_t KeptKeyCapacity = 1024;
+struct SpareArrays {
+    std::vector<SortKey> keys;
+    std::vector<std::uint32_t> slots;
+};
+thread_local std::vector<SpareArrays> Spares;
+thread_local std::vector<SortKey> SortedScratch;
+
 std::uint64_t fieldOf(const SortKey &key, SortOption option) {
     switch (option) {
     case SortOption::None:
@@ -127,7 +139,21 @@ bool sortsBefore(const SortKey &a, const SortKey &b, SortOption option, SortDire
 }
 
 SortArray::SortArray(SortOption option, SortDirection direction)
-    : option_(option), direction_(direction) {}
+    : option_(option), direction_(direction) {
+    if (!Spares.empty()) {
+        keys_ = std::move(Spares.back().keys);
+        slots_ = std::move(Spares.back().slots);
+        Spares.pop_back();
+    }
+}
+
+SortArray::~SortArray() {
+    if (keys_.capacity() == 0 || keys_.capacity() > KeptKeyCapacity || Spares.size() >= 2)
+        return;
+    keys_.clear();
+    slots_.clear();
+    Spares.push_back(SpareArrays{std::move(keys_), std::move(slots_)});
+}
 
 bool SortArray::holds(const std::array<char, 12> &name, std::size_t &freeSlot) const {
     const std::size_t mask = slots_.size() - 1;
@@ -147,19 +173,18 @@ void SortArray::rebuildSlots() {
     std::size_t count = 2 * FirstKeyCapacity;
     while (count < (keys_.size() + 1) * 2)
         count *= 2;
-    std::vector<std::uint32_t> grown(count, 0);
-    const std::size_t mask = grown.size() - 1;
+    slots_.assign(count, 0);
+    const std::size_t mask = slots_.size() - 1;
     for (std::uint32_t number = 1; number <= keys_.size(); ++number) {
         std::size_t at = hashOf(keys_[number - 1].name) & mask;
-        while (grown[at] != 0)
+        while (slots_[at] != 0)
             at = (at + 1) & mask;
-        grown[at] = number;
+        slots_[at] = number;
     }
-    slots_ = std::move(grown);
 }
 
 bool SortArray::insert(const FoundFile &file) {
-    if (keys_.empty())
+    if (keys_.capacity() == 0)
         keys_.reserve(FirstKeyCapacity);
     if ((keys_.size() + 1) * 2 > slots_.size())
         rebuildSlots();
@@ -177,8 +202,8 @@ const std::vector<SortKey> &SortArray::sortedKeys() {
     // exactly the order of inserting each key in front of the first one it precedes.
     // The sort moves small number keys, as sortsBefore orders the keys themselves, and
     // the keys are then put in that order once.
-    std::vector<OrderKey> order;
-    order.reserve(keys_.size());
+    thread_local std::vector<OrderKey> order;
+    order.clear();
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const NameNumbers name = nameNumbers(keys_[i].name);
         order.push_back(OrderKey{fieldOf(keys_[i], option_), name.high, name.low,
@@ -195,11 +220,18 @@ const std::vector<SortKey> &SortArray::sortedKeys() {
             return nameReversed ? a.nameHigh > b.nameHigh : a.nameHigh < b.nameHigh;
         return nameReversed ? a.nameLow > b.nameLow : a.nameLow < b.nameLow;
     });
-    std::vector<SortKey> sorted;
+    std::vector<SortKey> &sorted = SortedScratch;
+    sorted.clear();
     sorted.reserve(keys_.size());
     for (const OrderKey &k : order)
         sorted.push_back(std::move(keys_[k.index]));
-    keys_ = std::move(sorted);
+    keys_.swap(sorted);
+    // The scratch keeps the unsorted array's room for the next sort, not its keys.
+    sorted.clear();
+    if (sorted.capacity() > KeptKeyCapacity)
+        sorted = std::vector<SortKey>();
+    if (order.capacity() > KeptKeyCapacity)
+        order = std::vector<OrderKey>();
     // The held names now sit at other places: the table is made again by the next
     // insert, if one comes.
     slots_.clear();

@@ -43,6 +43,9 @@ bool sortsBefore(const SortKey &a, const SortKey &b, SortOption option, SortDire
 class SortArray {
 public:
     SortArray(SortOption option, SortDirection direction);
+    ~SortArray();
+    SortArray(const SortArray &) = delete;
+    SortArray &operator=(const SortArray &) = delete;
     // False when a key of the same name is already held.
     bool insert(const FoundFile &file);
     // The keys in sort order.

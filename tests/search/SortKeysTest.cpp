@@ -126,6 +126,28 @@ TEST(SortArray, NamesStayHeldOnceAsTheArrayGrowsAndAfterSorting) {
     EXPECT_TRUE(array.insert(file("N7.H")));
 }
 
+// Each directory's array is new, though the room of the last one's serves it: it holds
+// none of the names sorted before, in a directory sorted or not.
+TEST(SortArray, AnArrayHoldsNoneOfTheNamesOfTheOneBefore) {
+    {
+        SortArray sorted(SortOption::Name, SortDirection::Ascending);
+        for (const char *name : {"B.C", "A.C", "C.C"})
+            ASSERT_TRUE(sorted.insert(file(name)));
+        ASSERT_EQ(sorted.sortedKeys().size(), 3u);
+    }
+    {
+        SortArray unsorted(SortOption::Name, SortDirection::Ascending);
+        ASSERT_TRUE(unsorted.insert(file("D.C")));
+    }
+    SortArray next(SortOption::Size, SortDirection::Reverse);
+    EXPECT_TRUE(next.insert(file("A.C", 0, 1)));
+    EXPECT_TRUE(next.insert(file("D.C", 0, 2)));
+    const auto &keys = next.sortedKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].fileName(), "D.C");
+    EXPECT_EQ(keys[1].fileName(), "A.C");
+}
+
 // The array sorts numbers made from the keys; every neighbour pair must still be in
 // the order that sortsBefore gives, under each option and direction. The names differ
 // in their first eight bytes, only after them, or only in a byte of 128 and above.
