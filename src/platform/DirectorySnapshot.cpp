@@ -15,6 +15,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <list>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +118,9 @@ struct NameHistory {
 struct CachedDirectory {
     std::shared_ptr<DirectorySnapshot> snapshot; // null once let go
     std::vector<LedgerEntry> ledger;
+    // A snapshot let go whose ledger another thread makes; taken into `ledger` (see
+    // ledgerOf below) before the ledger is consulted.
+    std::shared_ptr<LetGoSnapshot> letGo;
     std::unique_ptr<VanishedNames> vanished; // only once a name has vanished
     std::list<CachedDirectory *>::iterator recent;
     bool listed = false;
@@ -213,9 +217,9 @@ struct SnapshotCache {
     // The directory read or opened last, held open with its snapshot.
     std::weak_ptr<const DirectorySnapshot> heldFor;
     HandlePointer held;
-    // Snapshots let go, kept for another thread to free while one takes them.
+    // Snapshots let go, kept for another thread to settle while one takes them.
     bool keepLetGo = false;
-    std::vector<std::shared_ptr<const void>> letGo;
+    std::vector<std::shared_ptr<LetGoSnapshot>> letGo;
     std::size_t letGoEntries = 0;
 };
 
@@ -241,6 +245,7 @@ public:
     static bool isSameReading(const DirectorySnapshot &s, const PreparedListing &listing);
     static void takeFacts(const DirectorySnapshot &s, const PreparedListing &listing);
     static std::vector<LedgerEntry> ledgerOf(const DirectorySnapshot &s);
+    static std::vector<LedgerEntry> &ledgerOf(CachedDirectory &cached);
     static void prepareNames(PreparedListing &listing);
     static bool isFresh(const DirectorySnapshot &s, const struct stat &info);
     static bool isRacy(const DirectorySnapshot &s) { return s.racy_; }
@@ -515,6 +520,43 @@ std::vector<LedgerEntry> SnapshotBuilder::ledgerOf(const DirectorySnapshot &s) {
     return ledger;
 }
 
+class LetGoSnapshot {
+public:
+    explicit LetGoSnapshot(std::shared_ptr<DirectorySnapshot> snapshot)
+        : snapshot_(std::move(snapshot)) {}
+    // The ledger made and the snapshot freed, on whichever thread comes first.
+    void settle() {
+        std::shared_ptr<DirectorySnapshot> freed;
+        const std::lock_guard lock(mutex_);
+        if (snapshot_) {
+            ledger_ = SnapshotBuilder::ledgerOf(*snapshot_);
+            freed = std::move(snapshot_);
+        }
+    }
+    std::vector<LedgerEntry> takeLedger() {
+        settle();
+        const std::lock_guard lock(mutex_);
+        return std::move(ledger_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<DirectorySnapshot> snapshot_;
+    std::vector<LedgerEntry> ledger_;
+};
+
+void settle(LetGoSnapshot &letGo) {
+    letGo.settle();
+}
+
+std::vector<LedgerEntry> &SnapshotBuilder::ledgerOf(CachedDirectory &cached) {
+    if (cached.letGo) {
+        cached.ledger = cached.letGo->takeLedger();
+        cached.letGo.reset();
+    }
+    return cached.ledger;
+}
+
 bool SnapshotBuilder::isFresh(const DirectorySnapshot &s, const struct stat &info) {
     return !s.racy_ && s.device_ == info.st_dev && s.inode_ == info.st_ino &&
            s.modifiedSeconds_ == info.st_mtim.tv_sec &&
@@ -625,10 +667,12 @@ void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) 
         const bool awaited =
             old.aheadOfWalk && factsStillServe(old.checkedGeneration, old.checkedAtMilliseconds);
         if (old.snapshot && old.snapshot.use_count() == 1 && !awaited) {
-            old.ledger = SnapshotBuilder::ledgerOf(*old.snapshot);
             if (cache.keepLetGo && cache.letGoEntries + old.snapshot->size() <= LetGoEntriesKept) {
                 cache.letGoEntries += old.snapshot->size();
-                cache.letGo.push_back(std::move(old.snapshot));
+                old.letGo = std::make_shared<LetGoSnapshot>(std::move(old.snapshot));
+                cache.letGo.push_back(old.letGo);
+            } else {
+                old.ledger = SnapshotBuilder::ledgerOf(*old.snapshot);
             }
             old.snapshot.reset();
             --cache.kept;
@@ -697,7 +741,8 @@ Result<SnapshotPointer> snapshotWith(const HandlePointer &handle, const std::str
         if (!cached.vanished) {
             cached.vanished = std::make_unique<VanishedNames>();
         }
-        const NameHistory history{cached.snapshot.get(), &cached.ledger, cached.vanished.get()};
+        const NameHistory history{cached.snapshot.get(), &SnapshotBuilder::ledgerOf(cached),
+                                  cached.vanished.get()};
         auto built = SnapshotBuilder::read(dirFd, info, history, cache.lastMount);
         if (cached.vanished->empty()) {
             cached.vanished.reset();
@@ -840,7 +885,8 @@ InstallOutcome installListing(PreparedListing &&listing) {
     }
     const std::uint64_t generation = listing.generation;
     const std::int64_t readAt = listing.readAtMilliseconds;
-    const NameHistory history{cached.snapshot.get(), &cached.ledger, cached.vanished.get()};
+    const NameHistory history{cached.snapshot.get(), &SnapshotBuilder::ledgerOf(cached),
+                              cached.vanished.get()};
     auto built = SnapshotBuilder::fromListing(std::move(listing), history);
     if (cached.vanished->empty()) {
         cached.vanished.reset();
@@ -865,12 +911,16 @@ void keepLetGoSnapshots(LetGo letGo) {
     SnapshotCache &cache = snapshotCache();
     cache.keepLetGo = letGo == LetGo::Kept;
     if (!cache.keepLetGo) {
+        // No thread is left to settle them.
+        for (const auto &kept : cache.letGo) {
+            kept->settle();
+        }
         cache.letGo.clear();
         cache.letGoEntries = 0;
     }
 }
 
-std::vector<std::shared_ptr<const void>> takeLetGoSnapshots() {
+std::vector<std::shared_ptr<LetGoSnapshot>> takeLetGoSnapshots() {
     SnapshotCache &cache = snapshotCache();
     cache.letGoEntries = 0;
     return std::exchange(cache.letGo, {});
@@ -900,7 +950,7 @@ void releaseReservedName(const std::string &hostDirectory, std::string_view crea
         }
     }
     // A let-go snapshot's ledger may still hold it for a file that is gone by now.
-    std::vector<LedgerEntry> &ledger = found->ledger;
+    std::vector<LedgerEntry> &ledger = SnapshotBuilder::ledgerOf(*found);
     ledger.erase(std::remove_if(ledger.begin(), ledger.end(),
                                 [&](const LedgerEntry &e) { return e.name() == *name; }),
                  ledger.end());

@@ -137,10 +137,15 @@ void keepAheadOfWalk(const std::string &hostDirectory);
 void dropReadAhead();
 
 // While threads read ahead, the snapshots the cache lets go are kept (a bounded number)
-// for one of them to free, rather than freed on the thread that shows the screen: most of
-// what they hold was allocated by the thread that read them. Main thread.
+// for one of them to settle, rather than on the thread that shows the screen: the ledger
+// of the names each gave is made there, and the snapshot freed (most of what it holds was
+// allocated by the thread that read it). Main thread, but settle, which any thread may
+// call once it took the snapshot; the cache takes the ledger when it needs it, made by
+// then or made by itself.
+class LetGoSnapshot;
 enum class LetGo { Freed, Kept };
 void keepLetGoSnapshots(LetGo letGo);
-std::vector<std::shared_ptr<const void>> takeLetGoSnapshots();
+std::vector<std::shared_ptr<LetGoSnapshot>> takeLetGoSnapshots();
+void settle(LetGoSnapshot &letGo);
 
 } // namespace platform

@@ -916,6 +916,8 @@ void ContentWorkers::work() {
             Retired freed = std::move(retired_);
             retired_ = Retired{};
             lock.unlock();
+            for (const auto &snapshot : freed.snapshots)
+                platform::settle(*snapshot);
             freed = Retired{};
             lock.lock();
         }

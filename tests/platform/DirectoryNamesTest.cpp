@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace platform::testing {
 namespace {
@@ -149,34 +150,46 @@ TEST_F(DirectoryNames, NamesOutliveTheSnapshotsOfDirectoriesLeftLongAgo) {
 }
 
 // While threads read ahead, the snapshots the cache lets go are kept for one of them to
-// free: a bounded number, the names they gave still kept, none once that stops.
+// settle: a bounded number, the names they gave still kept whether that thread made the
+// ledger before the directory is read again or the cache makes it then; none once that
+// stops.
 TEST_F(DirectoryNames, LetGoSnapshotsKeptForAnotherThreadStillKeepTheirNames) {
     const auto colliding = collidingNames();
     ASSERT_FALSE(colliding.first.empty());
-    plantFile("KEEP/" + colliding.second, "shown first");
-    plantFile("KEEP/notes.txt");
-    const auto before = namesOf(listAll("C:\\KEEP\\*.*", 7));
-    keepLetGoSnapshots(LetGo::Kept);
-    for (int i = 0; i < 200; ++i) {
-        plantFile("OTHER" + std::to_string(i) + "/X.TXT");
-        ASSERT_EQ(listAll("C:\\OTHER" + std::to_string(i) + "\\*.*", 7).size(), 1U);
+    for (const bool settledFirst : {false, true}) {
+        SCOPED_TRACE(settledFirst ? "settled by another thread first" : "ledger taken unsettled");
+        const std::string dir = settledFirst ? "KEPT" : "KEEP";
+        plantFile(dir + "/" + colliding.second, "shown first");
+        plantFile(dir + "/notes.txt");
+        const auto before = namesOf(listAll("C:\\" + dir + "\\*.*", 7));
+        keepLetGoSnapshots(LetGo::Kept);
+        for (int i = 0; i < 200; ++i) {
+            plantFile("OTHER" + std::to_string(i) + "/X.TXT");
+            ASSERT_EQ(listAll("C:\\OTHER" + std::to_string(i) + "\\*.*", 7).size(), 1U);
+        }
+        const auto kept = takeLetGoSnapshots();
+        EXPECT_FALSE(kept.empty());
+        EXPECT_LE(kept.size(), 2048U); // at most 2,048 entries' worth, one entry or more each
+        if (settledFirst) {
+            std::thread([&kept] {
+                for (const auto &snapshot : kept)
+                    settle(*snapshot);
+            }).join();
+        }
+        // A file that would have taken the shown alias first appears: the name stays its own.
+        plantFile(dir + "/" + colliding.first, "appeared later");
+        for (const std::string &name : before) {
+            const auto host = hostPath("C:\\" + dir + "\\" + name);
+            ASSERT_TRUE(host) << name;
+            EXPECT_NE(host->find(name == "NOTES.TXT" ? "notes.txt" : colliding.second),
+                      std::string::npos)
+                << name;
+        }
+        keepLetGoSnapshots(LetGo::Freed);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(listAll("C:\\OTHER" + std::to_string(i) + "\\*.*", 7).size(), 1U);
+        EXPECT_TRUE(takeLetGoSnapshots().empty());
     }
-    const auto kept = takeLetGoSnapshots();
-    EXPECT_FALSE(kept.empty());
-    EXPECT_LE(kept.size(), 2048U); // at most 2,048 entries' worth, one entry or more each
-    // A file that would have taken the shown alias first appears: the name stays its own.
-    plantFile("KEEP/" + colliding.first, "appeared later");
-    for (const std::string &name : before) {
-        const auto host = hostPath("C:\\KEEP\\" + name);
-        ASSERT_TRUE(host) << name;
-        EXPECT_NE(host->find(name == "NOTES.TXT" ? "notes.txt" : colliding.second),
-                  std::string::npos)
-            << name;
-    }
-    keepLetGoSnapshots(LetGo::Freed);
-    for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(listAll("C:\\OTHER" + std::to_string(i) + "\\*.*", 7).size(), 1U);
-    EXPECT_TRUE(takeLetGoSnapshots().empty());
 }
 
 TEST_F(DirectoryNames, AVanishedFilesNameNeverReachesAnother) {
