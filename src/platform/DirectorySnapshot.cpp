@@ -243,7 +243,7 @@ public:
     static std::shared_ptr<DirectorySnapshot> fromListing(PreparedListing &&listing,
                                                           const NameHistory &history);
     static bool isSameReading(const DirectorySnapshot &s, const PreparedListing &listing);
-    static void takeFacts(const DirectorySnapshot &s, const PreparedListing &listing);
+    static void takeFacts(const DirectorySnapshot &s, PreparedListing &listing);
     static std::vector<LedgerEntry> ledgerOf(const DirectorySnapshot &s);
     static std::vector<LedgerEntry> &ledgerOf(CachedDirectory &cached);
     static void prepareNames(PreparedListing &listing);
@@ -484,21 +484,24 @@ bool SnapshotBuilder::isSameReading(const DirectorySnapshot &s, const PreparedLi
 
 // Facts read ahead fill what the snapshot does not know yet (or knows from longer ago),
 // stamped with the moment the listing was read.
-void SnapshotBuilder::takeFacts(const DirectorySnapshot &s, const PreparedListing &listing) {
-    for (const PreparedFacts &prepared : listing.facts) {
-        if (prepared.index >= s.entries_.size()) {
+void SnapshotBuilder::takeFacts(const DirectorySnapshot &s, PreparedListing &listing) {
+    if (listing.facts.size() != s.entries_.size()) {
+        return;
+    }
+    if (s.facts_.empty()) {
+        s.facts_ = std::move(listing.facts);
+        return;
+    }
+    for (std::size_t i = 0; i < listing.facts.size(); ++i) {
+        const CachedFacts &prepared = listing.facts[i];
+        CachedFacts &cached = s.facts_[i];
+        if (prepared.known == CachedFacts::Known::Nothing ||
+            (cached.known != CachedFacts::Known::Nothing &&
+             cached.generation == listing.generation &&
+             cached.takenAtMilliseconds >= listing.readAtMilliseconds)) {
             continue;
         }
-        CachedFacts &cached = s.cachedFacts(prepared.index);
-        if (cached.known != CachedFacts::Known::Nothing &&
-            cached.generation == listing.generation &&
-            cached.takenAtMilliseconds >= listing.readAtMilliseconds) {
-            continue;
-        }
-        cached.generation = listing.generation;
-        cached.takenAtMilliseconds = listing.readAtMilliseconds;
-        cached.known = prepared.present ? CachedFacts::Known::Present : CachedFacts::Known::Absent;
-        cached.facts = prepared.facts;
+        cached = prepared;
     }
 }
 

@@ -244,14 +244,17 @@ Result<PreparedListing> readListing(const ListingRequest &request) {
             if (!factsAreWanted(request, entry)) {
                 continue;
             }
-            PreparedFacts prepared;
-            prepared.index = static_cast<std::uint32_t>(i);
+            if (listing.facts.empty()) {
+                listing.facts.resize(listing.entries.size());
+            }
+            CachedFacts &prepared = listing.facts[i];
             const auto facts = factsAt(place, name);
-            prepared.present = facts.has_value();
+            prepared.known = facts ? CachedFacts::Known::Present : CachedFacts::Known::Absent;
             if (facts) {
                 prepared.facts = *facts;
             }
-            listing.facts.push_back(prepared);
+            prepared.generation = listing.generation;
+            prepared.takenAtMilliseconds = listing.readAtMilliseconds;
         }
     }
     close(dirFd);

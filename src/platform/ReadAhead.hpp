@@ -61,20 +61,16 @@ struct ListingRequest {
     bool allDirectories = false;
 };
 
-// The facts of one entry read ahead (`index` into PreparedListing::entries).
-struct PreparedFacts {
-    std::uint32_t index = 0;
-    bool present = false; // false: vanished, or a dangling link
-    HostFacts facts;
-};
-
 struct PreparedListing {
     std::string hostDirectory;
     std::string names; // each host name followed by a NUL
     // Ascending by host name, each with its first choice of 8.3 name (firstChoiceOf): the
     // names themselves are given when the listing is installed.
     std::vector<SnapshotEntry> entries;
-    std::vector<PreparedFacts> facts; // ascending by index
+    // The facts read, by entry (Known::Nothing where none was wanted), stamped as read
+    // with the listing; empty when none was wanted. A directory new to the cache takes
+    // them as they are, so that the thread that installs it allocates nothing for them.
+    std::vector<CachedFacts> facts;
     MountFacts mount;
     ino_t inode = 0;
     std::int64_t modifiedSeconds = 0;

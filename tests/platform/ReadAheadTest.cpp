@@ -115,10 +115,15 @@ TEST_F(ReadAhead, OnlyTheEntriesThatMayMatchAreStatedAhead) {
         makeListingRequest(path("").string(), compiled({"*.TXT"}), FactsWanted::MatchingFiles));
     ASSERT_TRUE(listing);
     std::map<std::string, std::optional<std::uint64_t>> sizes;
-    for (const PreparedFacts &f : listing->facts) {
-        const SnapshotEntry &e = listing->entries[f.index];
+    ASSERT_EQ(listing->facts.size(), listing->entries.size());
+    for (std::size_t i = 0; i < listing->facts.size(); ++i) {
+        const CachedFacts &f = listing->facts[i];
+        if (f.known == CachedFacts::Known::Nothing)
+            continue;
+        const SnapshotEntry &e = listing->entries[i];
         sizes[listing->names.substr(e.nameOffset, e.nameLength)] =
-            f.present ? std::optional<std::uint64_t>(f.facts.size) : std::nullopt;
+            f.known == CachedFacts::Known::Present ? std::optional<std::uint64_t>(f.facts.size)
+                                                   : std::nullopt;
     }
     const std::map<std::string, std::optional<std::uint64_t>> expected = {
         {"gone.txt", std::nullopt}, {"long file name.txt", 2}, {"plain.txt", 5}};
@@ -129,10 +134,15 @@ TEST_F(ReadAhead, OnlyTheEntriesThatMayMatchAreStatedAhead) {
     request.allDirectories = true;
     const auto directories = readListing(request);
     ASSERT_TRUE(directories);
-    ASSERT_EQ(directories->facts.size(), 1U);
-    const SnapshotEntry &only = directories->entries[directories->facts[0].index];
-    EXPECT_EQ(directories->names.substr(only.nameOffset, only.nameLength), "sub.txt");
-    EXPECT_EQ(directories->facts[0].facts.attribute, Attribute::Directory);
+    std::vector<std::string> known;
+    for (std::size_t i = 0; i < directories->facts.size(); ++i) {
+        if (directories->facts[i].known == CachedFacts::Known::Nothing)
+            continue;
+        const SnapshotEntry &e = directories->entries[i];
+        known.push_back(directories->names.substr(e.nameOffset, e.nameLength));
+        EXPECT_EQ(directories->facts[i].facts.attribute, Attribute::Directory);
+    }
+    EXPECT_EQ(known, std::vector<std::string>{"sub.txt"});
 }
 
 TEST_F(ReadAhead, ListingsReadFarAheadKeepTheirFactsUntilTheWalkComesToThem) {
