@@ -10,6 +10,7 @@
 #include "platform/PathResolution.hpp"
 
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -299,6 +300,19 @@ bool namesParent(const DirectoryLocation &location, std::string_view below) {
     return at == below.size();
 }
 
+// One level up from the current directory: its host path loses its last name (hostPathOf
+// of the location left would give the same).
+void leaveChild(DriveNumber drive, DriveState &state) {
+    const std::size_t nameLength = state.current.hostNames.back().size();
+    state.current.pop();
+    if (state.current.atRoot()) {
+        state.currentHost = driveRoot(drive);
+    } else {
+        state.currentHost.resize(state.currentHost.size() - nameLength - 1);
+    }
+    assert(state.currentHost == hostPathOf(drive, state.current));
+}
+
 // A walk that went down into a child by its name comes back to the directory it left:
 // while the facts it stood on then still serve, that location is taken back as it was,
 // rather than its path resolved again from the root (as Listed would take it anyway, on
@@ -322,8 +336,7 @@ bool backToParent(std::string_view dosPath) {
         return false;
     }
     state.walkedDown.pop_back();
-    state.current.pop();
-    state.currentHost = hostPathOf(drive, state.current);
+    leaveChild(drive, state);
     releaseReadingDirectory();
     return true;
 }
@@ -334,11 +347,39 @@ bool isChildName(std::string_view dosPath) {
            dosPath.find_first_of(":\\") == std::string_view::npos;
 }
 
+// The walk enters a child it listed by its name: the current location grows by it in
+// place, as changeDirectory's resolving from it would make it.
+Status enterChild(std::string_view name) {
+    const DriveNumber drive = currentDrive();
+    if (!validDrive(drive)) {
+        return DosError::PathNotFound;
+    }
+    DriveState &state = stateOf(drive);
+    Status entered =
+        descendInPlace(drive, state.current, state.currentHost, name, Freshness::Recent);
+    if (!entered) {
+        entered = descendInPlace(drive, state.current, state.currentHost, name, Freshness::Checked);
+    }
+    if (!entered) {
+        return entered;
+    }
+    if (dosFormLength(state.current) > DirectoryPathLimit) {
+        leaveChild(drive, state);
+        return DosError::PathNotFound;
+    }
+    state.walkedDown.push_back(WalkedDown{factsGeneration(), coarseMilliseconds()});
+    releaseReadingDirectory();
+    return Status::success();
+}
+
 } // namespace
 
 Status changeDirectory(std::string_view dosPath, DirectoryCheck check) {
     if (check == DirectoryCheck::Listed && backToParent(dosPath)) {
         return Status::success();
+    }
+    if (check == DirectoryCheck::Listed && isChildName(dosPath)) {
+        return enterChild(dosPath);
     }
     // The names on the way may come from snapshots found current a moment ago (the walk
     // changes into each directory by its full path), but whether the directory is there

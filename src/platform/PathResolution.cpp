@@ -5,6 +5,7 @@
 #include "platform/Drives.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <span>
 #include <sys/stat.h>
 
@@ -187,6 +188,12 @@ std::string createdHostName(std::string_view typed) {
         return std::string(key->view());
     }
     return std::string(typed);
+}
+
+Status descendInPlace(DriveNumber drive, DirectoryLocation &location, std::string &hostPath,
+                      std::string_view component, Freshness freshness) {
+    assert(!isDotComponent(component) && component.find_first_of(":\\") == std::string_view::npos);
+    return descend(drive, location, hostPath, component, freshness);
 }
 
 Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath, Freshness freshness) {

@@ -65,6 +65,13 @@ struct ResolvedDirectory {
 Result<ResolvedDirectory> resolveDirectory(std::string_view dosPath,
                                            Freshness freshness = Freshness::Checked);
 
+// One directory down from `location` by a component typed in it (no separator, not "."
+// nor ".."), `hostPath` (its host path) growing with it; both are left as they were when
+// it fails, as resolveDirectory would for that component. For a walk that enters each
+// child from where it stands: nothing of the path above is copied.
+Status descendInPlace(DriveNumber drive, DirectoryLocation &location, std::string &hostPath,
+                      std::string_view component, Freshness freshness);
+
 enum class LastComponent { MustExist, MayBeMissing };
 
 struct ResolvedPath {

@@ -1,4 +1,5 @@
 // Drives, current directories and the resolution of DOS paths over a real tree.
+#include "SearchHelpers.hpp"
 #include "TempTree.hpp"
 
 #include "platform/Drives.hpp"
@@ -6,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 namespace platform::testing {
 namespace {
@@ -146,6 +148,45 @@ TEST_F(Drives, TheWayBackFromAChildIsTheDirectoryLeftUntilTheTreeMayHaveChanged)
     EXPECT_EQ(currentOf('C'), "");
     const std::string wayBack = currentHostPath(DriveNumber::fromLetter('C'));
     EXPECT_EQ(wayBack, currentHostPathAfterResolving("C:\\"));
+}
+
+// A walk enters each child by its name from where it stands: the location grows in place
+// as a path resolved anew would give it (a long name by its alias too); a child that is
+// missing, not a directory, or past the longest DOS path leaves the current directory
+// as it was.
+TEST_F(Drives, AChildEnteredByItsNameIsTheDirectoryResolvedAnewOrNothingChanges) {
+    makeDirectory("TOP/A Long Child Name");
+    plantFile("TOP/FILE.TXT");
+    std::string deep = "TOP";
+    for (int i = 0; i < 6; ++i)
+        deep += "/DIR" + std::to_string(i) + "XXXX";
+    makeDirectory(deep + "/LASTNAME");
+    ASSERT_TRUE(changeDirectory("C:\\TOP", DirectoryCheck::Listed));
+    std::optional<std::string> alias;
+    for (const std::string &name : namesOf(listAll("C:\\TOP\\*.*", 0x10)))
+        if (name.find('~') != std::string::npos)
+            alias = name;
+    ASSERT_TRUE(alias);
+    ASSERT_TRUE(changeDirectory(*alias, DirectoryCheck::Listed));
+    EXPECT_EQ(currentOf('C'), "TOP\\" + *alias);
+    EXPECT_EQ(currentHostPath(DriveNumber::fromLetter('C')),
+              path("TOP/A Long Child Name").string());
+    EXPECT_EQ(currentHostPath(DriveNumber::fromLetter('C')),
+              currentHostPathAfterResolving("C:\\TOP\\" + *alias));
+    ASSERT_TRUE(changeDirectory("C:\\TOP", DirectoryCheck::Listed));
+    for (const char *refused : {"MISSING", "FILE.TXT"}) {
+        EXPECT_EQ(changeDirectory(refused, DirectoryCheck::Listed).error(), DosError::PathNotFound)
+            << refused;
+        EXPECT_EQ(currentOf('C'), "TOP") << refused;
+        EXPECT_EQ(currentHostPath(DriveNumber::fromLetter('C')), path("TOP").string()) << refused;
+    }
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(changeDirectory("DIR" + std::to_string(i) + "XXXX", DirectoryCheck::Listed));
+    const std::string deepest = currentOf('C');
+    ASSERT_EQ(deepest.size(), 3U + 6U * 9U); // LASTNAME would take it to 66, past 64
+    EXPECT_EQ(changeDirectory("LASTNAME", DirectoryCheck::Listed).error(), DosError::PathNotFound);
+    EXPECT_EQ(currentOf('C'), deepest);
+    EXPECT_EQ(currentHostPath(DriveNumber::fromLetter('C')), path(deep).string());
 }
 
 TEST_F(Drives, NoTypedNameReachesOutsideTheDriveOrSplitsIntoHostComponents) {
