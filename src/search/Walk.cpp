@@ -248,10 +248,13 @@ std::optional<FoundFile> findExactly(std::string_view name) {
 // one that is gone is skipped.
 void emitSortedFiles(SortArray &sorted, int pageWhenCollected) {
     for (const SortKey &key : sorted.sortedKeys()) {
-        std::optional<FoundFile> file = key.entry;
-        if (catalog::ThePageStore.runPageCount() != pageWhenCollected && !console::PrintCatalog)
-            file = findExactly(key.fileName());
-        if (!file)
+        const FoundFile *file = &key.entry;
+        std::optional<FoundFile> again;
+        if (catalog::ThePageStore.runPageCount() != pageWhenCollected && !console::PrintCatalog) {
+            again = findExactly(key.fileName());
+            file = again ? &*again : nullptr;
+        }
+        if (file == nullptr)
             continue;
         emitFileLine(*file);
         if (StopRequested)
