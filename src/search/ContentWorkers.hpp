@@ -353,7 +353,7 @@ private:
     // claimed, and those workers claimed that the walk has not taken, bounded by
     // judgedWindow_ (both counts exact per file: each file is claimed once).
     std::shared_ptr<const ContentQuestion> listingQuestion_;
-    std::mutex judgingMutex_;
+    BriefLock judgingMutex_;
     std::vector<std::shared_ptr<DirectoryVerdicts>> judging_;
     std::atomic<std::int64_t> unclaimedJudged_{0};
     std::atomic<std::int64_t> judgedAhead_{0};
