@@ -692,17 +692,24 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
     };
     if (!done()) {
         if (wait == ListingWait::OnlyIfRead) {
-            // The planner goes no further until it is read: it is read before the others.
+            // The planner goes no further until it is read: it is read before the others,
+            // by a worker woken for it if the awake ones are busy.
             plannerWants_ = ticket;
             noteListingWork();
+            const ListingSlot *wanted = listingOf(ticket);
+            if (idleWorkers_ > 0 && wanted != nullptr && wanted->state == SlotState::Waiting)
+                jobReady_.notify_one();
             return TakenListing{ListingTake::NotRead, std::nullopt, nullptr, {}};
         }
         // The walk waits on it: the next worker free reads it before anything else.
         awaitedListing_ = ticket;
         noteListingWork();
         while (!done()) {
-            // Only when every worker sleeps: an awake one comes to this job by itself.
-            if (idleWorkers_ == threads_.size())
+            // No worker reads it yet, and the awake ones may all be busy with listings
+            // that take long (a directory of thousands of entries): one that sleeps is
+            // woken for it.
+            const ListingSlot *awaited = listingOf(ticket);
+            if (idleWorkers_ > 0 && awaited != nullptr && awaited->state == SlotState::Waiting)
                 jobReady_.notify_one();
             const std::uint64_t seen = finished_.load();
             lock.unlock();
