@@ -94,14 +94,9 @@ std::uint64_t hostKey(std::string_view bytes) {
 // back under its old host name gets its old name back.
 using VanishedNames = std::unordered_map<std::uint64_t, ShortName>;
 
-// The names a let-go snapshot had given, in its host-name order until the ledger is
-// consulted, then sorted by host key. Upper-case 8.3 host names that held their own
+// A ledger holds the names a let-go snapshot had given, in its host-name order until it
+// is consulted, then sorted by host key. Upper-case 8.3 host names that held their own
 // name are left out: nothing can take that name from them.
-struct LedgerEntry {
-    std::uint64_t key = 0;
-    std::uint64_t packedName = 0;
-    ShortName name() const { return unpackShortName(packedName); }
-};
 
 bool keyBefore(const LedgerEntry &a, const LedgerEntry &b) {
     return a.key < b.key;
@@ -119,8 +114,8 @@ struct CachedDirectory {
     std::shared_ptr<DirectorySnapshot> snapshot; // null once let go
     std::vector<LedgerEntry> ledger;
     // A snapshot let go whose ledger another thread makes; taken into `ledger` (see
-    // ledgerOf below) before the ledger is consulted.
-    std::shared_ptr<LetGoSnapshot> letGo;
+    // ledgerOf below) before the ledger is consulted, or once it is made.
+    std::shared_ptr<DirectorySnapshot> letGo;
     std::unique_ptr<VanishedNames> vanished; // only once a name has vanished
     std::list<CachedDirectory *>::iterator recent;
     bool listed = false;
@@ -219,8 +214,12 @@ struct SnapshotCache {
     HandlePointer held;
     // Snapshots let go, kept for another thread to settle while one takes them.
     bool keepLetGo = false;
-    std::vector<std::shared_ptr<LetGoSnapshot>> letGo;
+    std::vector<std::shared_ptr<DirectorySnapshot>> letGo;
     std::size_t letGoEntries = 0;
+    // The directories whose let-go snapshot was kept, in that order: their ledgers are
+    // taken once made, and what is left of the snapshots freed here, where they were
+    // allocated.
+    std::deque<CachedDirectory *> settling;
 };
 
 // At most this many entries of let-go snapshots wait to be taken (a few hundred KB);
@@ -246,6 +245,10 @@ public:
     static void takeFacts(const DirectorySnapshot &s, PreparedListing &listing);
     static std::vector<LedgerEntry> ledgerOf(const DirectorySnapshot &s);
     static std::vector<LedgerEntry> &ledgerOf(CachedDirectory &cached);
+    static void settle(DirectorySnapshot &s);
+    static bool isSettled(const DirectorySnapshot &s) {
+        return s.settled_.load(std::memory_order_acquire);
+    }
     static void prepareNames(PreparedListing &listing);
     static bool isFresh(const DirectorySnapshot &s, const struct stat &info);
     static bool isRacy(const DirectorySnapshot &s) { return s.racy_; }
@@ -523,38 +526,34 @@ std::vector<LedgerEntry> SnapshotBuilder::ledgerOf(const DirectorySnapshot &s) {
     return ledger;
 }
 
-class LetGoSnapshot {
-public:
-    explicit LetGoSnapshot(std::shared_ptr<DirectorySnapshot> snapshot)
-        : snapshot_(std::move(snapshot)) {}
-    // The ledger made and the snapshot freed, on whichever thread comes first.
-    void settle() {
-        std::shared_ptr<DirectorySnapshot> freed;
-        const std::lock_guard lock(mutex_);
-        if (snapshot_) {
-            ledger_ = SnapshotBuilder::ledgerOf(*snapshot_);
-            freed = std::move(snapshot_);
-        }
+// Any thread, once the cache let the snapshot go: the ledger made, the entries freed.
+void SnapshotBuilder::settle(DirectorySnapshot &s) {
+    const std::lock_guard lock(s.settleMutex_);
+    if (s.settled_.load(std::memory_order_relaxed)) {
+        return;
     }
-    std::vector<LedgerEntry> takeLedger() {
-        settle();
-        const std::lock_guard lock(mutex_);
-        return std::move(ledger_);
-    }
+    s.settledLedger_ = ledgerOf(s);
+    s.names_ = {};
+    s.entries_ = {};
+    s.shortSlots_ = {};
+    s.reserved_ = {};
+    s.longSlots_ = {};
+    s.facts_ = {};
+    s.settled_.store(true, std::memory_order_release);
+}
 
-private:
-    std::mutex mutex_;
-    std::shared_ptr<DirectorySnapshot> snapshot_;
-    std::vector<LedgerEntry> ledger_;
-};
-
-void settle(LetGoSnapshot &letGo) {
-    letGo.settle();
+void settleLetGo(DirectorySnapshot &letGo) {
+    SnapshotBuilder::settle(letGo);
 }
 
 std::vector<LedgerEntry> &SnapshotBuilder::ledgerOf(CachedDirectory &cached) {
     if (cached.letGo) {
-        cached.ledger = cached.letGo->takeLedger();
+        settle(*cached.letGo);
+        {
+            const std::lock_guard lock(cached.letGo->settleMutex_);
+            cached.ledger = std::move(cached.letGo->settledLedger_);
+        }
+        // Let go once the lock is free: the worker may hold the last other reference.
         cached.letGo.reset();
     }
     return cached.ledger;
@@ -650,7 +649,20 @@ enum class Use { InPlace, Ahead };
 // Marks the directory as the most recently used one and lets go of the snapshots of
 // the least recently used directories beyond the kept number. A snapshot that a search
 // still holds is not let go (the walk's open levels).
+// The ledgers of the let-go snapshots settled meanwhile, in the order they were let go.
+void takeSettledLedgers(SnapshotCache &cache) {
+    while (!cache.settling.empty()) {
+        CachedDirectory &front = *cache.settling.front();
+        if (front.letGo && !SnapshotBuilder::isSettled(*front.letGo)) {
+            return;
+        }
+        (void)SnapshotBuilder::ledgerOf(front);
+        cache.settling.pop_front();
+    }
+}
+
 void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) {
+    takeSettledLedgers(cache);
     used.aheadOfWalk = use == Use::Ahead;
     if (used.listed && cache.recent.front() == &used && cache.kept <= KeptSnapshots) {
         return; // already the most recent, and nothing to let go
@@ -672,8 +684,9 @@ void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) 
         if (old.snapshot && old.snapshot.use_count() == 1 && !awaited) {
             if (cache.keepLetGo && cache.letGoEntries + old.snapshot->size() <= LetGoEntriesKept) {
                 cache.letGoEntries += old.snapshot->size();
-                old.letGo = std::make_shared<LetGoSnapshot>(std::move(old.snapshot));
+                old.letGo = std::move(old.snapshot);
                 cache.letGo.push_back(old.letGo);
+                cache.settling.push_back(&old);
             } else {
                 old.ledger = SnapshotBuilder::ledgerOf(*old.snapshot);
             }
@@ -916,14 +929,14 @@ void keepLetGoSnapshots(LetGo letGo) {
     if (!cache.keepLetGo) {
         // No thread is left to settle them.
         for (const auto &kept : cache.letGo) {
-            kept->settle();
+            SnapshotBuilder::settle(*kept);
         }
         cache.letGo.clear();
         cache.letGoEntries = 0;
     }
 }
 
-std::vector<std::shared_ptr<LetGoSnapshot>> takeLetGoSnapshots() {
+std::vector<std::shared_ptr<DirectorySnapshot>> takeLetGoSnapshots() {
     SnapshotCache &cache = snapshotCache();
     cache.letGoEntries = 0;
     return std::exchange(cache.letGo, {});

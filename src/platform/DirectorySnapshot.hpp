@@ -23,8 +23,10 @@
 #include "platform/Names.hpp"
 #include "platform/Result.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,14 @@ struct CachedFacts {
     std::uint64_t generation = 0;
     std::int64_t takenAtMilliseconds = 0;
     Known known = Known::Nothing;
+};
+
+// One name a let-go snapshot had given: a 64-bit hash of the host name (hostKey) and
+// the packed 8.3 name.
+struct LedgerEntry {
+    std::uint64_t key = 0;
+    std::uint64_t packedName = 0;
+    ShortName name() const { return unpackShortName(packedName); }
 };
 
 class DirectorySnapshot {
@@ -106,6 +116,12 @@ private:
     std::int64_t modifiedNanoseconds_ = 0;
     bool racy_ = false;
     bool readOnlyMount_ = false;
+    // Once the cache let it go: the ledger of the names it gave, made by the first thread
+    // that settles it, which frees its entries then; what is left goes when the cache
+    // has taken the ledger.
+    std::mutex settleMutex_;
+    std::vector<LedgerEntry> settledLedger_;
+    std::atomic<bool> settled_{false};
 };
 
 using SnapshotPointer = std::shared_ptr<const DirectorySnapshot>;

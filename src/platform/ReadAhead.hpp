@@ -134,14 +134,13 @@ void dropReadAhead();
 
 // While threads read ahead, the snapshots the cache lets go are kept (a bounded number)
 // for one of them to settle, rather than on the thread that shows the screen: the ledger
-// of the names each gave is made there, and the snapshot freed (most of what it holds was
-// allocated by the thread that read it). Main thread, but settle, which any thread may
-// call once it took the snapshot; the cache takes the ledger when it needs it, made by
-// then or made by itself.
-class LetGoSnapshot;
+// of the names each gave is made there, and its entries freed (most of them were
+// allocated by the thread that read it). Main thread, but settleLetGo, which any thread
+// may call once it took the snapshot; the cache takes the ledger once it is made, or
+// makes it itself when it needs it first, and frees what is left of the snapshot.
 enum class LetGo { Freed, Kept };
 void keepLetGoSnapshots(LetGo letGo);
-std::vector<std::shared_ptr<LetGoSnapshot>> takeLetGoSnapshots();
-void settle(LetGoSnapshot &letGo);
+std::vector<std::shared_ptr<DirectorySnapshot>> takeLetGoSnapshots();
+void settleLetGo(DirectorySnapshot &letGo);
 
 } // namespace platform

@@ -924,7 +924,7 @@ void ContentWorkers::work() {
             retired_ = Retired{};
             lock.unlock();
             for (const auto &snapshot : freed.snapshots)
-                platform::settle(*snapshot);
+                platform::settleLetGo(*snapshot);
             freed = Retired{};
             lock.lock();
         }

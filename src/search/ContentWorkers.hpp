@@ -314,7 +314,7 @@ private:
     struct Retired {
         std::vector<std::map<Ticket, ListingSlot>::node_type> slots;
         std::vector<std::map<std::string, Ticket, std::less<>>::node_type> paths;
-        std::vector<std::shared_ptr<platform::LetGoSnapshot>> snapshots; // let go by the cache
+        std::vector<std::shared_ptr<platform::DirectorySnapshot>> snapshots; // let go by the cache
         bool empty() const { return slots.empty() && paths.empty() && snapshots.empty(); }
     };
     Retired retired_;

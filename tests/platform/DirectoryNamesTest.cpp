@@ -173,7 +173,7 @@ TEST_F(DirectoryNames, LetGoSnapshotsKeptForAnotherThreadStillKeepTheirNames) {
         if (settledFirst) {
             std::thread([&kept] {
                 for (const auto &snapshot : kept)
-                    settle(*snapshot);
+                    settleLetGo(*snapshot);
             }).join();
         }
         // A file that would have taken the shown alias first appears: the name stays its own.
