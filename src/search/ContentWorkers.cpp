@@ -128,20 +128,20 @@ struct FilePlace {
     std::string fullPath;
 };
 
-void placeOf(const ContentJob &job, FilePlace &place) {
-    place.dirFd = job.directory->descriptor();
+void placeOf(const FileToJudge &job, FilePlace &place) {
+    place.dirFd = job.directory.descriptor();
     if (place.dirFd >= 0) {
         place.name = job.hostName.c_str();
         return;
     }
     place.dirFd = AT_FDCWD;
-    place.fullPath = platform::joinHostPath(job.directory->hostPath(), job.hostName);
+    place.fullPath = platform::joinHostPath(job.directory.hostPath(), job.hostName);
     place.name = place.fullPath.c_str();
 }
 
 // Opens the file for reading as the file services do: O_NONBLOCK keeps a FIFO that
 // slipped in from blocking, the fstat then refuses anything but a regular file.
-int openRegularFile(const ContentJob &job, const FilePlace &place) {
+int openRegularFile(const FileToJudge &job, const FilePlace &place) {
     if (job.check == EntryCheck::StatFirst) {
         struct stat info {};
         if (fstatat(place.dirFd, place.name, &info, 0) != 0 || !S_ISREG(info.st_mode))
@@ -196,7 +196,7 @@ FileOutcome searchOpenFile(int fd, const PreparedPattern &pattern, std::span<std
 }
 
 // One pattern over the file: each search opens the file afresh, as searchFile does.
-FileOutcome searchHostFile(const ContentJob &job, const FilePlace &place,
+FileOutcome searchHostFile(const FileToJudge &job, const FilePlace &place,
                            const PreparedPattern &pattern, std::span<std::uint8_t> buffer,
                            const std::atomic<std::uint64_t> &generation, std::uint64_t mine) {
     if (!pattern.canMatch)
@@ -223,7 +223,7 @@ bool selects(const ContentVerdict &verdict, SecondString rule) {
 // The facts of a file the strings select, for its catalog line, stat'ed here rather than
 // by the walk: as the walk's search takes them, but only for a regular file (a directory
 // or a special file slipped in is left to the walk, whose facts of it need more).
-void addFacts(const ContentJob &job, const FilePlace &place, ContentVerdict &verdict) {
+void addFacts(const FileToJudge &job, const FilePlace &place, ContentVerdict &verdict) {
     verdict.factsTakenAt = platform::coarseMilliseconds();
     verdict.factsGeneration = job.factsGeneration;
     const platform::EntryPlace where{place.dirFd, nullptr, job.device, job.readOnlyMount};
@@ -233,10 +233,10 @@ void addFacts(const ContentJob &job, const FilePlace &place, ContentVerdict &ver
         verdict.facts = facts;
 }
 
-std::optional<ContentVerdict> judgeFile(const ContentJob &job, std::span<std::uint8_t> buffer,
+std::optional<ContentVerdict> judgeFile(const FileToJudge &job, std::span<std::uint8_t> buffer,
                                         const std::atomic<std::uint64_t> &generation,
                                         std::uint64_t mine) {
-    const ContentQuestion &question = *job.question;
+    const ContentQuestion &question = job.question;
     ContentVerdict verdict;
     FilePlace place;
     placeOf(job, place);
@@ -887,7 +887,10 @@ void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
     // More jobs wait than the awake workers take: one more is woken.
     wakeForFiles();
     const std::uint64_t mine = generation_.load();
-    const std::optional<ContentVerdict> verdict = judgeFile(job, buffer, generation_, mine);
+    const std::optional<ContentVerdict> verdict =
+        judgeFile(FileToJudge{*job.directory, job.hostName, job.check, *job.question, job.device,
+                              job.readOnlyMount, job.factsGeneration},
+                  buffer, generation_, mine);
     job = ContentJob{};
     if (!verdict || generation_.load() != mine)
         return;
@@ -1038,7 +1041,7 @@ bool ContentWorkers::judgeNext(std::shared_ptr<DirectoryVerdicts> &current,
     JudgedFile &file = current->files()[*index];
     const std::uint64_t mine = generation_.load();
     const std::optional<ContentVerdict> verdict =
-        judgeFile(current->jobFor(*index), buffer, generation_, mine);
+        judgeFile(current->fileToJudge(*index), buffer, generation_, mine);
     if (verdict && generation_.load() == mine) {
         file.verdict = *verdict;
         file.state.store(JudgedState::Done);

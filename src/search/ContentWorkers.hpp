@@ -95,6 +95,19 @@ struct ContentJob {
     std::uint64_t factsGeneration = 0;
 };
 
+// A file as a worker judges it: views into a job, or into a directory's verdicts, that
+// outlive the judging (the files of a directory share its question and its descriptor
+// without each taking a reference of its own).
+struct FileToJudge {
+    const JobDirectory &directory;
+    const std::string &hostName;
+    EntryCheck check;
+    const ContentQuestion &question;
+    dev_t device;
+    bool readOnlyMount;
+    std::uint64_t factsGeneration;
+};
+
 enum class Found { No, Yes };
 
 struct ContentVerdict {

@@ -71,17 +71,11 @@ std::optional<std::size_t> DirectoryVerdicts::claimNext() {
     return std::nullopt;
 }
 
-ContentJob DirectoryVerdicts::jobFor(std::size_t index) const {
+FileToJudge DirectoryVerdicts::fileToJudge(std::size_t index) const {
     const JudgedFile &file = files_[index];
-    ContentJob job;
-    job.directory = shared_.directory;
-    job.hostName = file.hostName;
-    job.check = file.check;
-    job.question = shared_.question;
-    job.device = shared_.device;
-    job.readOnlyMount = shared_.readOnlyMount;
-    job.factsGeneration = shared_.factsGeneration;
-    return job;
+    return FileToJudge{*shared_.directory,     file.hostName,  file.check,
+                       *shared_.question,      shared_.device, shared_.readOnlyMount,
+                       shared_.factsGeneration};
 }
 
 bool DirectoryVerdicts::keyByInstalledNames(const platform::DirectorySnapshot &snapshot) {

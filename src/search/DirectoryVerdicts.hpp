@@ -68,7 +68,7 @@ public:
     // Claims the next file nobody claimed. Worker-safe.
     std::optional<std::size_t> claimNext();
     // The job that judges the file, as a job of the ring would.
-    ContentJob jobFor(std::size_t index) const;
+    FileToJudge fileToJudge(std::size_t index) const;
 
     // The walk's thread: the names the installed snapshot gave; false when a file is no
     // longer in it (the verdicts are then not used).
