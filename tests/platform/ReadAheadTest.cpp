@@ -188,6 +188,34 @@ TEST_F(ReadAhead, ADirectoryReadAheadOfTheWalkIsKeptUntilTheWalkComesToIt) {
     EXPECT_EQ(search.entry().size, 5U);
 }
 
+// A listing read ahead of the walk arrives after the walk read the same directory in
+// place: its facts fill what the snapshot does not know yet, and leave what the walk
+// stat'ed after the listing was read.
+TEST_F(ReadAhead, AListingOfTheSameReadingFillsOnlyWhatTheSnapshotDoesNotKnow) {
+    plantFile("D/A.TXT", "12345");
+    plantFile("D/B.TXT", "12345");
+    std::filesystem::last_write_time(path("D"), std::filesystem::file_time_type::clock::now() -
+                                                    std::chrono::hours(1));
+    dropReadAhead();
+    auto listing = readListing(
+        makeListingRequest(path("D").string(), compiled({"*.*"}), FactsWanted::MatchingFiles));
+    ASSERT_TRUE(listing);
+    std::filesystem::resize_file(path("D/B.TXT"), 9);
+    {
+        DirectorySearch walk;
+        ASSERT_TRUE(walk.findFirst("C:\\D\\B.TXT", SearchMask::Files));
+        ASSERT_EQ(walk.entry().size, 9U);
+    }
+    std::filesystem::resize_file(path("D/A.TXT"), 7);
+    ASSERT_EQ(installListing(std::move(*listing)), InstallOutcome::Installed);
+    const std::map<std::string, std::uint64_t> expected = {{"A.TXT", 5}, {"B.TXT", 9}};
+    for (const auto &[name, size] : expected) {
+        DirectorySearch search;
+        ASSERT_TRUE(search.findFirst("C:\\D\\" + name, SearchMask::Files)) << name;
+        EXPECT_EQ(search.entry().size, size) << name;
+    }
+}
+
 TEST_F(ReadAhead, AReadingOlderThanADropOrALaterReadingIsRefused) {
     plantFile("D/one.txt");
     const auto request =
