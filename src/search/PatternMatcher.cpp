@@ -18,10 +18,14 @@
 #include "console/Utf8.hpp"
 #include "viewer/ViewBuffer.hpp"
 
+#include <atomic>
 #include <cassert>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace search {
@@ -318,20 +322,86 @@ Attempt attemptAt(const PreparedPattern &p, const Comparer &cmp, const BlockView
 
 enum class SimpleScan { Answered, LongLine };
 
-// Block mode for a simple pattern: candidates are the bytes matching the first
-// character whose byte at the pattern's last position can match its last character
-// (a superset of the case rule; under skip spaces the next byte, which may also be one
-// passed over), sixty-four at a time, each judged by the rules in order.
+// What a simple scan looks for in the bytes: a candidate starts with a byte matching
+// the first character whose byte at the pattern's last position (`lastAt` on) can match
+// the last one (under skip spaces the next byte, which may also be one passed over).
+struct SimpleMarks {
+    std::size_t lastAt = 0;
+    bool nextOnly = false;
+    std::uint8_t last = 0;
+    std::uint8_t lastMask = 0x7F;
+    std::uint8_t first = 0;
+    std::uint8_t firstMask = 0x7F;
+};
+
+SimpleMarks simpleMarksOf(const PreparedPattern &p, const Comparer &cmp) {
+    SimpleMarks marks;
+    marks.nextOnly = p.skipSpaces && p.length > 1;
+    marks.lastAt = marks.nextOnly ? 1 : p.length - 1;
+    marks.lastMask = p.ignoreCase ? 0x5F : 0x7F;
+    marks.last = p.bytes[marks.lastAt] & marks.lastMask;
+    marks.first = cmp.first;
+    marks.firstMask = cmp.firstMask;
+    return marks;
+}
+
+// The 64 bytes from `at`: those that need a judgement (candidates, Ctrl-Z) as bits, and
+// whether they hold a line feed. Sixteen bytes a step, as every x86-64 has them.
+class SixteenByteSteps {
+public:
+    explicit SixteenByteSteps(const SimpleMarks &m)
+        : nextOnly_(m.nextOnly), lastAt_(m.lastAt), low7_(_mm_set1_epi8(0x7F)),
+          lineFeed_(_mm_set1_epi8(LineFeed)), ctrlZ_(_mm_set1_epi8(CtrlZ)),
+          firstMask_(_mm_set1_epi8(static_cast<char>(m.firstMask))),
+          first_(_mm_set1_epi8(static_cast<char>(m.first))),
+          lastMask_(_mm_set1_epi8(static_cast<char>(m.lastMask))),
+          last_(_mm_set1_epi8(static_cast<char>(m.last))), blank_(_mm_set1_epi8(' ')),
+          tab_(_mm_set1_epi8('\t')), carriageReturn_(_mm_set1_epi8(CarriageReturn)) {}
+
+    std::uint64_t marks(std::span<const std::uint8_t> data, std::size_t at, bool &feed) const {
+        std::uint64_t stops = 0;
+        __m128i feeds = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t from = at + static_cast<std::size_t>(16 * k);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[from]));
+            const __m128i w =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[from + lastAt_]));
+            __m128i follows = _mm_cmpeq_epi8(_mm_and_si128(w, lastMask_), last_);
+            if (nextOnly_) {
+                const __m128i w7 = _mm_and_si128(w, low7_);
+                follows = _mm_or_si128(
+                    _mm_or_si128(follows, _mm_cmpeq_epi8(w7, lineFeed_)),
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w7, blank_), _mm_cmpeq_epi8(w7, tab_)),
+                                 _mm_cmpeq_epi8(w7, carriageReturn_)));
+            }
+            const __m128i starts =
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, firstMask_), first_), follows);
+            feeds = _mm_or_si128(feeds, _mm_cmpeq_epi8(_mm_and_si128(v, low7_), lineFeed_));
+            stops |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                         _mm_movemask_epi8(_mm_or_si128(starts, _mm_cmpeq_epi8(v, ctrlZ_)))))
+                     << (16 * k);
+        }
+        feed = _mm_movemask_epi8(feeds) != 0;
+        return stops;
+    }
+
+private:
+    bool nextOnly_;
+    std::size_t lastAt_;
+    __m128i low7_, lineFeed_, ctrlZ_, firstMask_, first_, lastMask_, last_, blank_, tab_,
+        carriageReturn_;
+};
+
+// Block mode for a simple pattern: the candidates of sixty-four bytes at a time (Steps
+// gives them), each judged by the rules in order.
 // Gives up (LongLine) before any line reaches 1,000 bytes, where the exact count of the
 // not-text rule is needed; the caller then scans the block byte by byte.
-SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const BlockView &view,
-                           ScanOutcome &outcome) {
+template <class Steps>
+SimpleScan scanSimpleWith(const PreparedPattern &p, const Comparer &cmp, const BlockView &view,
+                          ScanOutcome &outcome, const SimpleMarks &m, const Steps &steps) {
     const std::span<const std::uint8_t> data = view.data;
     const std::size_t end = view.blockEnd;
-    const bool nextOnly = p.skipSpaces && p.length > 1;
-    const std::size_t lastAt = nextOnly ? 1 : p.length - 1;
-    const std::uint8_t lastMask = p.ignoreCase ? 0x5F : 0x7F;
-    const std::uint8_t last = p.bytes[lastAt] & lastMask;
+    const std::size_t lastAt = m.lastAt;
     // Bytes since the last line feed, or more; the margin keeps the give-up early.
     constexpr std::size_t LineLimit = 1000 - 32;
     std::size_t line = 0;
@@ -353,45 +423,13 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
         }
         return false;
     };
-    const __m128i low7 = _mm_set1_epi8(0x7F);
-    const __m128i lineFeed = _mm_set1_epi8(LineFeed);
-    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
-    const __m128i firstMask = _mm_set1_epi8(static_cast<char>(cmp.firstMask));
-    const __m128i first = _mm_set1_epi8(static_cast<char>(cmp.first));
-    const __m128i lastMaskV = _mm_set1_epi8(static_cast<char>(lastMask));
-    const __m128i lastV = _mm_set1_epi8(static_cast<char>(last));
-    const __m128i blank = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
-    // The bytes that need a judgement (candidates, Ctrl-Z) of sixteen bytes at `at`, as
-    // bits shifted to `shift`, and whether they hold a line feed.
-    const auto addChunk = [&](std::size_t at, int shift, std::uint64_t &stops, __m128i &feeds) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[at]));
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&data[at + lastAt]));
-        __m128i follows = _mm_cmpeq_epi8(_mm_and_si128(w, lastMaskV), lastV);
-        if (nextOnly) {
-            const __m128i w7 = _mm_and_si128(w, low7);
-            follows = _mm_or_si128(
-                _mm_or_si128(follows, _mm_cmpeq_epi8(w7, lineFeed)),
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w7, blank), _mm_cmpeq_epi8(w7, tab)),
-                             _mm_cmpeq_epi8(w7, carriageReturn)));
-        }
-        const __m128i starts =
-            _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, firstMask), first), follows);
-        feeds = _mm_or_si128(feeds, _mm_cmpeq_epi8(_mm_and_si128(v, low7), lineFeed));
-        stops |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                     _mm_movemask_epi8(_mm_or_si128(starts, _mm_cmpeq_epi8(v, ctrlZ)))))
-                 << shift;
-    };
     while (pos + 64 <= end && pos + lastAt + 64 <= data.size()) {
         // `line` bounds the bytes since the last line feed from above: where the 64 bytes
         // hold one, those after it are fewer than 64.
         if (line + 64 >= LineLimit)
             return SimpleScan::LongLine;
-        std::uint64_t stops = 0;
-        __m128i feeds = _mm_setzero_si128();
-        for (int k = 0; k < 4; ++k)
-            addChunk(pos + static_cast<std::size_t>(16 * k), 16 * k, stops, feeds);
+        bool feed = false;
+        std::uint64_t stops = steps.marks(data, pos, feed);
         while (stops != 0) {
             const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(stops));
             if (data[at] == CtrlZ) {
@@ -402,7 +440,7 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
                 return SimpleScan::Answered;
             stops &= stops - 1;
         }
-        line = _mm_movemask_epi8(feeds) == 0 ? line + 64 : 64;
+        line = feed ? 64 : line + 64;
         pos += 64;
     }
     for (; pos < end; ++pos) {
@@ -422,6 +460,84 @@ SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const 
     }
     outcome = ScanOutcome::NoHit;
     return SimpleScan::Answered;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same marks thirty-two bytes a step, on machines with AVX2: bit for bit the same
+// answers in half the steps.
+class ThirtyTwoByteSteps {
+public:
+    __attribute__((target("avx2"))) explicit ThirtyTwoByteSteps(const SimpleMarks &m)
+        : nextOnly_(m.nextOnly), lastAt_(m.lastAt), low7_(_mm256_set1_epi8(0x7F)),
+          lineFeed_(_mm256_set1_epi8(LineFeed)), ctrlZ_(_mm256_set1_epi8(CtrlZ)),
+          firstMask_(_mm256_set1_epi8(static_cast<char>(m.firstMask))),
+          first_(_mm256_set1_epi8(static_cast<char>(m.first))),
+          lastMask_(_mm256_set1_epi8(static_cast<char>(m.lastMask))),
+          last_(_mm256_set1_epi8(static_cast<char>(m.last))), blank_(_mm256_set1_epi8(' ')),
+          tab_(_mm256_set1_epi8('\t')), carriageReturn_(_mm256_set1_epi8(CarriageReturn)) {}
+
+    __attribute__((target("avx2"))) std::uint64_t marks(std::span<const std::uint8_t> data,
+                                                        std::size_t at, bool &feed) const {
+        std::uint64_t stops = 0;
+        __m256i feeds = _mm256_setzero_si256();
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t from = at + static_cast<std::size_t>(32 * k);
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&data[from]));
+            const __m256i w =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&data[from + lastAt_]));
+            __m256i follows = _mm256_cmpeq_epi8(_mm256_and_si256(w, lastMask_), last_);
+            if (nextOnly_) {
+                const __m256i w7 = _mm256_and_si256(w, low7_);
+                follows =
+                    _mm256_or_si256(_mm256_or_si256(follows, _mm256_cmpeq_epi8(w7, lineFeed_)),
+                                    _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(w7, blank_),
+                                                                    _mm256_cmpeq_epi8(w7, tab_)),
+                                                    _mm256_cmpeq_epi8(w7, carriageReturn_)));
+            }
+            const __m256i starts = _mm256_and_si256(
+                _mm256_cmpeq_epi8(_mm256_and_si256(v, firstMask_), first_), follows);
+            feeds =
+                _mm256_or_si256(feeds, _mm256_cmpeq_epi8(_mm256_and_si256(v, low7_), lineFeed_));
+            stops |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                         _mm256_or_si256(starts, _mm256_cmpeq_epi8(v, ctrlZ_)))))
+                     << (32 * k);
+        }
+        feed = _mm256_movemask_epi8(feeds) != 0;
+        return stops;
+    }
+
+private:
+    bool nextOnly_;
+    std::size_t lastAt_;
+    __m256i low7_, lineFeed_, ctrlZ_, firstMask_, first_, lastMask_, last_, blank_, tab_,
+        carriageReturn_;
+};
+
+// Everything it calls is made part of it, so that the steps are its own AVX2 code.
+__attribute__((target("avx2"), flatten)) SimpleScan scanSimpleBlockWide(const PreparedPattern &p,
+                                                                        const Comparer &cmp,
+                                                                        const BlockView &view,
+                                                                        ScanOutcome &outcome) {
+    const SimpleMarks m = simpleMarksOf(p, cmp);
+    return scanSimpleWith(p, cmp, view, outcome, m, ThirtyTwoByteSteps(m));
+}
+
+bool machineHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
+std::atomic<ScanWidth> WidthInUse{ScanWidth::Widest};
+
+SimpleScan scanSimpleBlock(const PreparedPattern &p, const Comparer &cmp, const BlockView &view,
+                           ScanOutcome &outcome) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (WidthInUse.load(std::memory_order_relaxed) == ScanWidth::Widest && machineHasAvx2())
+        return scanSimpleBlockWide(p, cmp, view, outcome);
+#endif
+    const SimpleMarks m = simpleMarksOf(p, cmp);
+    return scanSimpleWith(p, cmp, view, outcome, m, SixteenByteSteps(m));
 }
 #endif
 
@@ -654,6 +770,14 @@ PreparedPattern preparePattern(const menu::SearchPattern &pattern) {
         prepared.canMatch && !prepared.wide && isSimplePattern(prepared, Comparer(prepared));
 #endif
     return prepared;
+}
+
+void setScanWidth(ScanWidth width) {
+#if defined(__SSE2__)
+    WidthInUse.store(width, std::memory_order_relaxed);
+#else
+    (void)width;
+#endif
 }
 
 ScanOutcome scanBlock(const PreparedPattern &p, const BlockView &view) {

@@ -94,6 +94,12 @@ struct BlockView {
 
 ScanOutcome scanBlock(const PreparedPattern &pattern, const BlockView &view);
 
+// Which form of the block scan runs: the widest the machine has (thirty-two bytes a step
+// with AVX2), or sixteen bytes a step whatever it has. The answers are the same; tests
+// compare the two. Any thread; set before the threads that scan start.
+enum class ScanWidth { Widest, Sixteen };
+void setScanWidth(ScanWidth width);
+
 // Whether a whole text (read as consecutive 2,048-byte blocks) holds the pattern, as
 // searchFile would answer for a file of these bytes.
 bool textHoldsPattern(const PreparedPattern &pattern, std::span<const std::uint8_t> text);

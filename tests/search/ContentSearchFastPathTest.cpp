@@ -1,7 +1,8 @@
 // The block matcher's sixteen- and sixty-four-byte skipping against a byte-by-byte
 // reading of the same rules, over random texts from a small alphabet (so that starts
 // of matches, line feeds, blanks, tabs, Ctrl-Z and high-bit bytes are frequent) and
-// long lines near the not-text limit.
+// long lines near the not-text limit; the simple scan both in its widest form (AVX2
+// where the machine has it) and sixteen bytes a step.
 #include "search/PatternMatcher.hpp"
 
 #include "console/Utf8.hpp"
@@ -155,7 +156,17 @@ menu::SearchPattern randomPattern(std::mt19937 &random, const std::vector<const 
     return pattern;
 }
 
-TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
+// Runs `body` with each form of the block scan.
+template <class Body> void withEachScanWidth(Body body) {
+    for (const search::ScanWidth width : {search::ScanWidth::Widest, search::ScanWidth::Sixteen}) {
+        SCOPED_TRACE(width == search::ScanWidth::Widest ? "widest scan" : "sixteen bytes a step");
+        search::setScanWidth(width);
+        body();
+    }
+    search::setScanWidth(search::ScanWidth::Widest);
+}
+
+void agreesWithTheRulesOnRandomTexts() {
     std::mt19937 random(20261222);
     const std::string alphabet = "abAB  \t\n\r.x_\xE1\xC2\x8A"
                                  "0";
@@ -186,6 +197,10 @@ TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
                   referenceScan(prepared, text, tail, text.size(), Neighbours::Bytes))
             << "round " << round << " last block, pattern " << menu::textOf(pattern.text);
     }
+}
+
+TEST(FastPath, AgreesWithTheByteByByteRulesOnRandomTexts) {
+    withEachScanWidth(agreesWithTheRulesOnRandomTexts);
 }
 
 TEST(FastPath, WideStringsAgreeWithTheByteByByteRulesOnRandomTexts) {
@@ -240,9 +255,7 @@ TEST(FastPath, WideStringsAgreeWithTheByteByByteRulesOnRandomTexts) {
     }
 }
 
-// The 1,000th character since a line feed ends the scan, whichever of the skipping
-// widths that line feed and that character fall in.
-TEST(FastPath, NotTextLimitIsExactAtEveryAlignment) {
+void notTextLimitIsExact() {
     menu::SearchPattern pattern;
     menu::setText(pattern.text, "and");
     const auto prepared = search::preparePattern(pattern);
@@ -259,6 +272,12 @@ TEST(FastPath, NotTextLimitIsExactAtEveryAlignment) {
         EXPECT_EQ(scan(lead + std::string(998, 'x') + "and"), ScanOutcome::Hit) << shift;
         EXPECT_EQ(scan(lead + std::string(999, 'x') + "and"), ScanOutcome::NotText) << shift;
     }
+}
+
+// The 1,000th character since a line feed ends the scan, whichever of the skipping
+// widths that line feed and that character fall in.
+TEST(FastPath, NotTextLimitIsExactAtEveryAlignment) {
+    withEachScanWidth(notTextLimitIsExact);
 }
 
 } // namespace
