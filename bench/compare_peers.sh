@@ -159,16 +159,25 @@ def compare_peers():
     # Each Korvex figure against the older build with its default jobs and with --jobs 1
     # (the one-thread walk is held against the one-thread walk it was).
     BEFORE = ["korvex before", "korvex before --jobs 1"] if baseline else []
+
+    def korvex_runs(tail):
+        """Korvex with its default jobs and with --jobs 1 (and the older build alike)."""
+        runs = [("korvex", K + tail), ("korvex --jobs 1", K + ["--jobs", "1"] + tail)]
+        if baseline:
+            runs += [("korvex before", [baseline] + K[1:] + tail),
+                     ("korvex before --jobs 1", [baseline] + K[1:] + ["--jobs", "1"] + tail)]
+        return runs
+
+    def check_same_catalog(figures):
+        """The default jobs and --jobs 1 printed the same catalog (free-space line aside)."""
+        if figures["korvex"][1].rsplit("\n", 2)[0] != figures["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
+            print("    DIFFERENT: korvex default jobs and --jobs 1 printed different catalogs")
+
     KEYS = 'C-T "C:\\<Y>" Down C-T "*.C" Down Down "%s" Down "%s" "N" "%s" F5 wait Esc Esc'
     print("tree: %s, %d interleaved rounds, warm cache, medians\n" % (tree, rounds))
     subprocess.run(["rg", "-l", "-g", "*.c", "zzzz", "."], capture_output=True)
 
-    walk = interleaved([
-        ("korvex", K + ["--", "Y", "*.C"]),
-        ("korvex --jobs 1", K + ["--jobs", "1", "--", "Y", "*.C"]),
-    ] + ([("korvex before", [baseline] + K[1:] + ["--", "Y", "*.C"]),
-          ("korvex before --jobs 1", [baseline] + K[1:] + ["--jobs", "1", "--", "Y", "*.C"])]
-         if baseline else []) + [
+    walk = interleaved(korvex_runs(["--", "Y", "*.C"]) + [
         ("fdfind", ["fdfind", "-u", "-t", "f", "-e", "c"]),
         ("fdfind -j1", ["fdfind", "-j1", "-u", "-t", "f", "-e", "c"]),
         ("bfs -S dfs", ["bfs", "-S", "dfs", "-s", ".", "-type", "f", "-iname", "*.c"]),
@@ -178,8 +187,7 @@ def compare_peers():
            ["fdfind", "fdfind -j1", "bfs -S dfs", "find"] + BEFORE,
            "korvex / fdfind <= 1.0, korvex / bfs <= 0.7")
     compare_selection(walk["korvex"][1], "fdfind", walk["fdfind"][1])
-    if walk["korvex"][1].rsplit("\n", 2)[0] != walk["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
-        print("    DIFFERENT: korvex default jobs and --jobs 1 printed different catalogs")
+    check_same_catalog(walk)
     print()
 
     # The timed peers run as their users run them; the selection is checked against rg with
@@ -195,13 +203,7 @@ def compare_peers():
          ["-U", r"struct[ \t\r\n]*mutex"], "struct mutex"),
     ]
     for title, keys, rg_args, grep_args, rule_args, needle in CONTENT:
-        figures = interleaved([
-            ("korvex", K + ["--keys-text", keys]),
-            ("korvex --jobs 1", K + ["--jobs", "1", "--keys-text", keys]),
-        ] + ([("korvex before", [baseline] + K[1:] + ["--keys-text", keys]),
-              ("korvex before --jobs 1", [baseline] + K[1:] + ["--jobs", "1", "--keys-text", keys])]
-             if baseline else [])
-          + [
+        figures = interleaved(korvex_runs(["--keys-text", keys]) + [
             ("rg -l", ["rg", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
             ("rg -l -j1", ["rg", "-j1", "-l", "-g", "*.[cC]"] + rg_args + ["."]),
             ("grep -rl", ["grep", "-rl", "--include=*.[cC]"] + grep_args + ["."]),
@@ -212,8 +214,7 @@ def compare_peers():
         print("    rg -l as timed selects %d files" % len(figures["rg -l"][1].splitlines()))
         _, ruled = run(["rg", "-l", "-g", "*.[cC]"] + rule_args + ["."])
         compare_selection(figures["korvex"][1], "rg with Korvex's rules", ruled, needle)
-        if figures["korvex"][1].rsplit("\n", 2)[0] != figures["korvex --jobs 1"][1].rsplit("\n", 2)[0]:
-            print("    DIFFERENT: korvex default jobs and --jobs 1 printed different catalogs")
+        check_same_catalog(figures)
         print()
 
 
@@ -245,21 +246,33 @@ def scaled_tree(files):
     return root
 
 
-print("scaling: --print -- Y *.* over 1,000 hard links a directory, median of %d" % rounds)
-print("  %-9s %-16s %10s %12s %10s" % ("files", "korvex", "seconds", "us per file", "peak RSS"))
+def peak_rss_kb(command, cwd):
+    """The command's peak RSS by /usr/bin/time (a child of Python's would also count the
+    forked Python it was before its exec)."""
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, cwd=cwd, capture_output=True)
+    return int(done.stderr.decode().split()[-1])
+
+
+print("scaling: --print -- Y *.* over 1,000 hard links a directory, medians")
+print("  %-9s %-16s %6s %10s %12s %10s" % ("files", "korvex", "runs", "seconds", "us per file",
+                                          "peak RSS"))
 for files in (10_000, 100_000, 1_000_000):
     root = scaled_tree(files)
+    printed = {}
     for name, extra in (("default jobs", []), ("--jobs 1", ["--jobs", "1"])):
-        command = ["/usr/bin/time", "-f", "%e %M", korvex, "--drive", "C:=" + root,
-                   "--print"] + extra + ["--", "Y", "*.*"]
-        seconds, rss = [], []
-        for _ in range(rounds if files < 1_000_000 else max(3, rounds // 2)):
-            done = subprocess.run(command, cwd=root, capture_output=True)
-            took, kb = done.stderr.decode().split()[-2:]
-            seconds.append(float(took))
-            rss.append(int(kb))
+        command = [korvex, "--drive", "C:=" + root, "--print"] + extra + ["--", "Y", "*.*"]
+        runs = rounds if files < 1_000_000 else max(3, rounds // 2)
+        os.chdir(root)
+        seconds = []
+        for _ in range(runs):
+            took, printed[name] = run(command)
+            seconds.append(took)
+        # Timed apart: /usr/bin/time reports seconds to a hundredth only.
+        rss = max(peak_rss_kb(command, root) for _ in range(3))
         median = statistics.median(seconds)
-        print("  %-9d %-16s %10.3f %12.2f %8.1f MB" % (files, name, median,
-                                                    median * 1e6 / files, max(rss) / 1024))
+        print("  %-9d %-16s %6d %10.4f %12.2f %8.1f MB" % (files, name, runs, median,
+                                                        median * 1e6 / files, rss / 1024))
+    if printed["default jobs"].rsplit("\n", 2)[0] != printed["--jobs 1"].rsplit("\n", 2)[0]:
+        print("    DIFFERENT: korvex default jobs and --jobs 1 printed different catalogs")
 print("  target: peak RSS < 16 MB at 1M files; flat from 10k to 1M")
 EOF
