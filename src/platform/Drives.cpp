@@ -382,7 +382,7 @@ Status changeDirectory(std::string_view dosPath, DirectoryCheck check) {
         return enterChild(dosPath);
     }
     // The names on the way may come from snapshots found current a moment ago (the walk
-    // changes into each directory by its full path), but whether the directory is there
+    // changes back to a parent by its full path), but whether the directory is there
     // is asked of the host now: a directory removed a moment ago is never made current.
     // Nor is a directory that a program made a moment ago refused for not being in them.
     auto resolved = resolveDirectory(dosPath, Freshness::Recent);
@@ -403,11 +403,8 @@ Status changeDirectory(std::string_view dosPath, DirectoryCheck check) {
     DriveState &state = stateOf(resolved->drive);
     state.current = std::move(resolved->location);
     state.currentHost = std::move(resolved->hostPath);
-    if (check == DirectoryCheck::Listed && isChildName(dosPath)) {
-        state.walkedDown.push_back(WalkedDown{factsGeneration(), coarseMilliseconds()});
-    } else {
-        state.walkedDown.clear();
-    }
+    // Not a step down by a child's name (enterChild took those): no way back is kept.
+    state.walkedDown.clear();
     releaseReadingDirectory();
     return Status::success();
 }
