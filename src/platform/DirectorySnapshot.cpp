@@ -646,9 +646,6 @@ namespace {
 
 enum class Use { InPlace, Ahead };
 
-// Marks the directory as the most recently used one and lets go of the snapshots of
-// the least recently used directories beyond the kept number. A snapshot that a search
-// still holds is not let go (the walk's open levels).
 // The ledgers of the let-go snapshots settled meanwhile, in the order they were let go.
 void takeSettledLedgers(SnapshotCache &cache) {
     while (!cache.settling.empty()) {
@@ -661,6 +658,9 @@ void takeSettledLedgers(SnapshotCache &cache) {
     }
 }
 
+// Marks the directory as the most recently used one and lets go of the snapshots of
+// the least recently used directories beyond the kept number. A snapshot that a search
+// still holds is not let go (the walk's open levels).
 void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) {
     takeSettledLedgers(cache);
     used.aheadOfWalk = use == Use::Ahead;
