@@ -69,6 +69,20 @@ protected:
             workers.openVerdicts(taken.verdicts);
         return taken.verdicts;
     }
+    // Waits until `done` holds, for ten seconds at most: a count gone wrong fails the test
+    // rather than hanging it.
+    template <class Done> static bool eventually(Done done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    static bool claimed(const search::JudgedFile &file) {
+        return file.state.load() != search::JudgedState::Unclaimed;
+    }
     static ContentWorkers::TakenJudgement
     judgementOf(ContentWorkers &workers, search::DirectoryVerdicts &verdicts, std::size_t index) {
         while (true) {
@@ -237,10 +251,11 @@ TEST_F(Workers, JudgeTheCandidatesOfAListingRead) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"a_long_file_name.c", "alpha.c", "beta.c", "gamma.h"}));
     const std::vector<Found> expected = {Found::Yes, Found::Yes, Found::No, Found::Yes};
+    // Four files, well within the window: the workers claim them all before the walk asks.
+    for (const auto &file : verdicts->files())
+        ASSERT_TRUE(eventually([&] { return claimed(file); })) << file.hostName;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto taken = judgementOf(workers, *verdicts, i);
-        if (taken.outcome == ContentWorkers::JudgedTake::NotJudged)
-            continue; // the walk came to it before the workers did: it searches it itself
         ASSERT_EQ(taken.outcome, ContentWorkers::JudgedTake::Verdict) << names[i];
         EXPECT_EQ(taken.verdict.first, expected[i]) << names[i];
     }
@@ -275,8 +290,7 @@ TEST_F(Workers, ClosedVerdictsGiveTheirPlaceInTheWindowBack) {
     const auto last = judgedListing(workers, "last", "*.C");
     ASSERT_NE(last, nullptr);
     // Left to the worker: a file the walk comes to first is claimed for the walk.
-    while (last->files()[0].state.load() == search::JudgedState::Unclaimed)
-        std::this_thread::yield();
+    ASSERT_TRUE(eventually([&] { return claimed(last->files()[0]); }));
     const auto taken = judgementOf(workers, *last, 0);
     ASSERT_EQ(taken.outcome, ContentWorkers::JudgedTake::Verdict);
     EXPECT_EQ(taken.verdict.first, Found::Yes);
@@ -294,8 +308,8 @@ TEST_F(Workers, AFileTheWalkComesToFirstIsItsOwn) {
     const auto files = verdicts->files();
     // The one worker judges in the listing's order and stops at the window, well before
     // the last file.
-    while (files.front().state.load() != search::JudgedState::Done)
-        std::this_thread::yield();
+    ASSERT_TRUE(
+        eventually([&] { return files.front().state.load() == search::JudgedState::Done; }));
     ASSERT_EQ(files.back().state.load(), search::JudgedState::Unclaimed);
     EXPECT_EQ(judgementOf(workers, *verdicts, files.size() - 1).outcome,
               ContentWorkers::JudgedTake::NotJudged);
