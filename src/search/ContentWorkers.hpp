@@ -53,6 +53,9 @@ struct ContentQuestion {
     PreparedPattern first;
     PreparedPattern second;
     SecondString rule = SecondString::None;
+    // The excluded extensions as the walk tests them (upper case; empty: none): a listed
+    // file they exclude is never asked about, so it is not judged ahead either.
+    std::string excludedExtensions;
 };
 
 enum class EntryCheck { OpenAtOnce, StatFirst };

@@ -2,6 +2,7 @@
 #include "search/DirectoryVerdicts.hpp"
 
 #include "platform/DirectorySnapshot.hpp"
+#include "search/Exclusion.hpp"
 
 #include <algorithm>
 
@@ -34,11 +35,15 @@ std::shared_ptr<DirectoryVerdicts>
 DirectoryVerdicts::fromListing(const platform::PreparedListing &listing,
                                std::span<const platform::WildcardPattern> patterns,
                                JudgedDirectory shared) {
+    const std::string_view excluded =
+        shared.question ? std::string_view(shared.question->excludedExtensions) : "";
     const auto taken = [&](const platform::SnapshotEntry &entry) {
         return checkFor(entry.kind) &&
-               std::any_of(patterns.begin(), patterns.end(), [&](const auto &pattern) {
-                   return platform::matchesWildcard(pattern, entry.name);
-               });
+               std::any_of(patterns.begin(), patterns.end(),
+                           [&](const auto &pattern) {
+                               return platform::matchesWildcard(pattern, entry.name);
+                           }) &&
+               !isExcludedExtension(entry.name.view(), excluded);
     };
     const auto count = static_cast<std::size_t>(
         std::count_if(listing.entries.begin(), listing.entries.end(), taken));

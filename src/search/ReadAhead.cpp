@@ -149,6 +149,7 @@ std::shared_ptr<const ContentQuestion> currentQuestion() {
         question->rule =
             c.bothStrings ? SecondString::WhenFirstFound : SecondString::WhenFirstMissing;
     }
+    question->excludedExtensions = exclusionForWorkers();
     return question;
 }
 

@@ -95,10 +95,21 @@ void showFoundMark() {
     writeProgress("F", console::CatalogColours.totals);
 }
 
+// The exclusion text typed in the menu, as the walk tests it.
+std::string typedExclusion() {
+    const auto &raw = menu::TheCriteria.excludeText;
+    return prepareExclusionText(std::string_view(raw.data(), raw.size()));
+}
+
+bool exclusionInListFile() {
+    const std::string_view typed = menu::textOf(menu::TheCriteria.excludeText);
+    return !typed.empty() && typed[0] == '|';
+}
+
 // The exclusion text is prepared on the first file test of a run.
 void prepareExclusion() {
     const std::string_view typed = menu::textOf(menu::TheCriteria.excludeText);
-    if (!typed.empty() && typed[0] == '|') {
+    if (exclusionInListFile()) {
         auto text = loadListFile(typed.substr(1), startLocation());
         if (!text) {
             TheRun.exclusion = ExclusionStatus::Failed;
@@ -108,8 +119,7 @@ void prepareExclusion() {
         const auto end = text->find(EndOfFileMark);
         TheRun.exclusionText = prepareExclusionText(std::string_view(*text).substr(0, end));
     } else {
-        const auto &raw = menu::TheCriteria.excludeText;
-        TheRun.exclusionText = prepareExclusionText(std::string_view(raw.data(), raw.size()));
+        TheRun.exclusionText = typedExclusion();
     }
     TheRun.exclusion = ExclusionStatus::Ready;
 }
@@ -573,6 +583,18 @@ SubdirectoryList readSubdirectoriesWithHostPaths(std::string hostDirectory) {
 
 // How much of each entry the selection tests need before a file is selected: with only
 // the extension and the content to test, a file is stat'ed for its line once selected.
+std::string exclusionForWorkers() {
+    switch (TheRun.exclusion) {
+    case ExclusionStatus::Ready:
+        return TheRun.exclusionText;
+    case ExclusionStatus::NotPrepared:
+        return exclusionInListFile() ? std::string() : typedExclusion();
+    case ExclusionStatus::Failed:
+        return {};
+    }
+    return {};
+}
+
 platform::EntryDetail detailForTests() {
     const auto &c = menu::TheCriteria;
     if (c.contentSearch && !c.dateRange.active && !c.sizeRange.active)

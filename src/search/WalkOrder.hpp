@@ -68,5 +68,9 @@ SubdirectoryList readSubdirectoriesWithHostPaths(std::string hostDirectory);
 // content search, and the entry detail they need.
 Selection passesCheaperTests(const FoundFile &file);
 platform::EntryDetail detailForTests();
+// The excluded extensions as passesCheaperTests tests them, for the workers: once the
+// run has prepared them, or at once when they are typed (a list file is read by the
+// run's first test, which may fail: until then, none).
+std::string exclusionForWorkers();
 
 } // namespace search

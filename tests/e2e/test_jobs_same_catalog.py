@@ -61,7 +61,8 @@ def build_tree(root):
         for s in range(-1, 4):
             where = os.path.join(work, "D%02d" % d, "" if s < 0 else "S%d" % s)
             for i in reversed(range(25)):
-                name = "F%03d.TXT" % i if i % 6 else "long file name %d.txt" % i
+                name = "F%03d.%s" % (i, "DAT" if i % 5 == 0 else "TXT") if i % 6 \
+                    else "long file name %d.txt" % i
                 path = os.path.join(where, name)
                 with open(path, "wb") as f:
                     f.write(file_text(d, s, i))
@@ -90,12 +91,13 @@ def run(root, work, jobs, tail=(), keys=None, printed=True):
     return ran.returncode, masked(ran.stdout.decode("utf-8")), [masked(d) for d in dumps]
 
 
-def content_keys(first, second=None, both=False, run_key="F5", files=None):
+def content_keys(first, second=None, both=False, run_key="F5", files=None, exclude=None):
     """The menu filled from its first field: the tree with its subdirectories, the
     file patterns when given, the search strings."""
     keys = 'C-T "C:\\WORK<Y>" Enter'
     keys += ' C-T "%s" Enter' % files if files else " Enter"
-    keys += ' Enter "%s" Enter Enter Enter Enter' % first
+    keys += ' C-T "%s" Enter' % exclude if exclude else " Enter"
+    keys += ' "%s" Enter Enter Enter Enter' % first
     if second is not None:
         keys += ' "%s" Enter Enter Enter Enter "%s"' % (second, "Y" if both else "N")
     return keys + " " + run_key
@@ -107,6 +109,7 @@ RUNS = [
     ("either string, unsorted, two patterns",
      dict(keys='A-F5 "0" "N" '
           + content_keys("needle", "other", both=False, files="*.TXT *.*") + " wait Esc Esc")),
+    ("excluded extensions", dict(keys=content_keys("needle", exclude="DAT") + " wait Esc Esc")),
     ("directories run with a content search",
      dict(keys=content_keys("needle", run_key="F6") + " wait Esc Esc")),
     ("I and then Escape during the walk",
@@ -143,6 +146,9 @@ def main():
             compare(title, first, second, failures)
             if title == "both strings" and first[1].count("TXT") < 100:
                 failures.append("both strings: too few files found to tell anything")
+            if title == "excluded extensions" and (" DAT " in first[1]
+                                                   or first[1].count(" TXT ") < 100):
+                failures.append("excluded extensions: DAT files listed, or too few others")
         first = run(one_root, one_work, 1, keys=ACTIONS, printed=False)
         second = run(eight_root, eight_work, 8, keys=ACTIONS, printed=False)
         compare("file actions on the first page", first, second, failures)

@@ -6,6 +6,7 @@
 #include "platform/TempTree.hpp"
 #include "search/ContentSearch.hpp"
 #include "search/DirectoryVerdicts.hpp"
+#include "search/Exclusion.hpp"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,19 @@ TEST_F(Workers, JudgeTheCandidatesOfAListingRead) {
         ASSERT_EQ(taken.outcome, ContentWorkers::JudgedTake::Verdict) << names[i];
         EXPECT_EQ(taken.verdict.first, expected[i]) << names[i];
     }
+    workers.closeVerdicts(*verdicts);
+    // Files of an excluded extension are never asked about: none is judged ahead.
+    auto excluding = std::make_shared<search::ContentQuestion>(*needleQuestion());
+    excluding->excludedExtensions = search::prepareExclusionText("h* obj");
+    workers.judgeListedFiles(excluding);
+    workers.dropListings();
+    const auto kept = judgedListing(workers, "src", "*.C *.H");
+    ASSERT_NE(kept, nullptr);
+    std::vector<std::string> keptNames;
+    for (const auto &file : kept->files())
+        keptNames.push_back(file.hostName);
+    EXPECT_EQ(keptNames, (std::vector<std::string>{"a_long_file_name.c", "alpha.c", "beta.c"}));
+    workers.closeVerdicts(*kept);
     // A walk by names only gets none.
     workers.judgeListedFiles(nullptr);
     const auto ticket = workers.submitListing(
