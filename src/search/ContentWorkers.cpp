@@ -78,18 +78,18 @@ bool watchFor(const std::atomic<std::uint64_t> &counter, std::uint64_t seen) {
     }
 }
 
-// Watches a slot's state until it says Done, for as long as the workers keep finishing
-// jobs (each SpinTime sees `finished` move) and at most `patience`; whether it did.
-template <typename State>
-bool watchForDone(const std::atomic<State> &state, State done,
-                  const std::atomic<std::uint64_t> &finished, std::chrono::milliseconds patience) {
+// Watches until `settled` holds, for as long as the workers keep finishing jobs (each
+// SpinTime sees `finished` move) and at most `patience`; whether it did.
+template <typename Settled>
+bool watchUntil(Settled settled, const std::atomic<std::uint64_t> &finished,
+                std::chrono::milliseconds patience) {
     const auto start = std::chrono::steady_clock::now();
     const auto last = start + patience;
     auto until = start + SpinTime;
     std::uint64_t seen = finished.load(std::memory_order_acquire);
     while (true) {
         for (int i = 0; i < 64; ++i) {
-            if (state.load(std::memory_order_acquire) == done)
+            if (settled())
                 return true;
             __builtin_ia32_pause();
         }
@@ -397,20 +397,28 @@ std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
         post();
     Slot &slot = slotFor(ticket);
     const std::uint64_t done = stateOf(ticket, Phase::Done);
-    if (slot.state.load(std::memory_order_acquire) != done) {
+    // Sequentially consistent, as the worker's look at awaited_ after its store is.
+    const auto settled = [&] { return slot.state.load() == done; };
+    if (!settled()) {
         wakeOneIfAllAsleep();
-        if (!watchForDone(slot.state, done, finished_, patience)) {
-            std::unique_lock lock(mutex_);
-            // The worker that writes the verdict looks at awaited_ after it says Done.
-            awaited_.store(ticket);
-            const bool ready =
-                verdictReady_.wait_for(lock, patience, [&] { return slot.state.load() == done; });
-            awaited_.store(NoTicket);
-            if (!ready)
-                return std::nullopt;
-        }
+        if (!waitSettled(awaited_, ticket, NoTicket, settled, patience))
+            return std::nullopt;
     }
     return slot.verdict;
+}
+
+// Watches, then sleeps with `awaited` saying `mark` (the worker that settles it looks at
+// that after it writes), until `settled` holds; for `patience` at most each.
+template <typename Mark, typename Settled>
+bool ContentWorkers::waitSettled(std::atomic<Mark> &awaited, Mark mark, Mark none, Settled settled,
+                                 std::chrono::milliseconds patience) {
+    if (watchUntil(settled, finished_, patience))
+        return true;
+    std::unique_lock lock(mutex_);
+    awaited.store(mark);
+    const bool ready = verdictReady_.wait_for(lock, patience, settled);
+    awaited.store(none);
+    return ready;
 }
 
 void ContentWorkers::release(Ticket ticket) {
@@ -1083,17 +1091,10 @@ ContentWorkers::TakenJudgement ContentWorkers::takeJudged(DirectoryVerdicts &ver
         return TakenJudgement{JudgedTake::NotJudged, {}};
     }
     if (state == JudgedState::Claimed) {
-        const auto claimed = JudgedState::Claimed;
-        const auto settled = [&] { return file.state.load() != claimed; };
-        if (!watchForDone(file.state, JudgedState::Done, finished_, patience) && !settled()) {
-            std::unique_lock lock(mutex_);
-            // The worker that writes the verdict looks at awaitedJudged_ after it writes.
-            awaitedJudged_.store(&file);
-            const bool ready = verdictReady_.wait_for(lock, patience, settled);
-            awaitedJudged_.store(nullptr);
-            if (!ready)
-                return TakenJudgement{JudgedTake::Waiting, {}};
-        }
+        const auto settled = [&] { return file.state.load() != JudgedState::Claimed; };
+        if (!waitSettled(awaitedJudged_, static_cast<const void *>(&file),
+                         static_cast<const void *>(nullptr), settled, patience))
+            return TakenJudgement{JudgedTake::Waiting, {}};
         state = file.state.load(std::memory_order_acquire);
     }
     if (!file.taken) {

@@ -310,6 +310,9 @@ private:
     bool judgedWait() const;
     bool judgeNext(std::shared_ptr<DirectoryVerdicts> &current, std::span<std::uint8_t> buffer);
     void wakeForJudged();
+    template <typename Mark, typename Settled>
+    bool waitSettled(std::atomic<Mark> &awaited, Mark mark, Mark none, Settled settled,
+                     std::chrono::milliseconds patience);
     void forgetClaims(DirectoryVerdicts &verdicts);
 
     // Content jobs: a ring the submitting thread fills and the workers take from without
