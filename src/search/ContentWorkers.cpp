@@ -974,11 +974,12 @@ void ContentWorkers::openVerdicts(std::shared_ptr<DirectoryVerdicts> verdicts) {
     const auto files = static_cast<std::int64_t>(verdicts->files().size());
     if (files == 0)
         return;
+    // Counted before a worker can claim one of them, so that the count never dips below.
+    unclaimedJudged_.fetch_add(files);
     {
         const std::lock_guard lock(judgingMutex_);
         judging_.push_back(std::move(verdicts));
     }
-    unclaimedJudged_.fetch_add(files);
     // The watching worker sees it.
     posted_.fetch_add(1, std::memory_order_release);
     wakeOneIfAllAsleep();
