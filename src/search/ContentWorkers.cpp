@@ -471,6 +471,8 @@ ContentWorkers::PreparedSlots ContentWorkers::prepareSlots(std::vector<ChildRequ
         PreparedSlot one;
         one.path = paths.extract(slot.hostPath);
         one.waiting = waiting.extract({slot.order, place});
+        // A directory's children have host paths of their own (its names are unique).
+        assert(one.path && one.waiting);
         prepared.push_back(std::move(one));
     }
     for (std::size_t i = 0; i < prepared.size(); ++i)
