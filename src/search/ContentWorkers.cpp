@@ -379,14 +379,19 @@ void ContentWorkers::wakeForFiles() {
         jobReady_.notify_one();
 }
 
-bool ContentWorkers::filesCallForWake() const {
+// Whether more jobs wait than the awake workers take, a few each: a sleeping one is wanted.
+bool ContentWorkers::moreWaitThanAwakeTake(std::int64_t waiting) const {
     const unsigned idle = idleWorkers_.load();
     if (idle == 0)
         return false;
-    const std::size_t awake = threads_.size() - idle;
+    const auto awake = static_cast<std::int64_t>(threads_.size() - idle);
+    return waiting > awake * static_cast<std::int64_t>(WakeBatch);
+}
+
+bool ContentWorkers::filesCallForWake() const {
     const Ticket published = published_.load();
     const Ticket waitingFiles = published - std::min(published, claimed_.load());
-    return waitingFiles > 0 && (awake == 0 || waitingFiles > awake * WakeBatch);
+    return moreWaitThanAwakeTake(static_cast<std::int64_t>(waitingFiles));
 }
 
 std::optional<ContentVerdict> ContentWorkers::waitFor(Ticket ticket,
@@ -1069,13 +1074,8 @@ bool ContentWorkers::judgeNext(std::shared_ptr<DirectoryVerdicts> &current,
 
 // As wakeForFiles, for the judged files waiting.
 void ContentWorkers::wakeForJudged() {
-    const unsigned idle = idleWorkers_.load();
-    if (idle == 0)
-        return;
-    const std::size_t awake = threads_.size() - idle;
-    const std::int64_t waiting =
-        std::min(unclaimedJudged_.load(), judgedWindow_ - judgedAhead_.load());
-    if (waiting <= static_cast<std::int64_t>(awake * WakeBatch))
+    if (!moreWaitThanAwakeTake(
+            std::min(unclaimedJudged_.load(), judgedWindow_ - judgedAhead_.load())))
         return;
     { const std::lock_guard lock(mutex_); }
     jobReady_.notify_one();

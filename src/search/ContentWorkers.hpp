@@ -304,6 +304,7 @@ private:
     bool windowHasRoom() const;
     void noteListingWork();
     bool shouldWake() const;
+    bool moreWaitThanAwakeTake(std::int64_t waiting) const;
     bool filesCallForWake() const;
     void wakeForFiles();
     void wakeOneIfAllAsleep();
