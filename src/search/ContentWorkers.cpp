@@ -10,32 +10,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 
 namespace search {
-
-JobDirectory::~JobDirectory() {
-    const int fd = fd_.load();
-    if (fd >= 0)
-        (void)close(fd);
-}
-
-int JobDirectory::descriptor() const {
-    int fd = fd_.load(std::memory_order_acquire);
-    if (fd == Unopened && fd_.compare_exchange_strong(fd, Opening, std::memory_order_acq_rel)) {
-        const int opened = open(hostPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        fd = opened < 0 ? -1 : opened;
-        fd_.store(fd, std::memory_order_release);
-        return fd;
-    }
-    while (fd == Opening || fd == Unopened) {
-        __builtin_ia32_pause();
-        fd = fd_.load(std::memory_order_acquire);
-    }
-    return fd;
-}
 
 namespace {
 
@@ -120,8 +100,7 @@ private:
     int fd_;
 };
 
-// Where a job's file is: its directory's descriptor and the name to open in it, or the
-// full path when the directory could not be held open.
+// Where a job's file is: its full host path, in a buffer the worker keeps.
 struct FilePlace {
     int dirFd = AT_FDCWD;
     const char *name = nullptr;
@@ -129,13 +108,11 @@ struct FilePlace {
 };
 
 void placeOf(const FileToJudge &job, FilePlace &place) {
-    place.dirFd = job.directory.descriptor();
-    if (place.dirFd >= 0) {
-        place.name = job.hostName.c_str();
-        return;
-    }
-    place.dirFd = AT_FDCWD;
-    place.fullPath = platform::joinHostPath(job.directory.hostPath(), job.hostName);
+    const std::string &directory = job.directory.hostPath();
+    place.fullPath.assign(directory);
+    if (directory.empty() || directory.back() != '/')
+        place.fullPath.push_back('/');
+    place.fullPath.append(job.hostName);
     place.name = place.fullPath.c_str();
 }
 
@@ -233,12 +210,12 @@ void addFacts(const FileToJudge &job, const FilePlace &place, ContentVerdict &ve
         verdict.facts = facts;
 }
 
-std::optional<ContentVerdict> judgeFile(const FileToJudge &job, std::span<std::uint8_t> buffer,
+std::optional<ContentVerdict> judgeFile(const FileToJudge &job, FilePlace &place,
+                                        std::span<std::uint8_t> buffer,
                                         const std::atomic<std::uint64_t> &generation,
                                         std::uint64_t mine) {
     const ContentQuestion &question = job.question;
     ContentVerdict verdict;
-    FilePlace place;
     placeOf(job, place);
     const FileOutcome first = searchHostFile(job, place, question.first, buffer, generation, mine);
     if (first == FileOutcome::Abandoned)
@@ -258,6 +235,23 @@ std::optional<ContentVerdict> judgeFile(const FileToJudge &job, std::span<std::u
     if (selects(verdict, question.rule))
         addFacts(job, place, verdict);
     return verdict;
+}
+
+} // namespace
+
+namespace {
+
+// A worker's descriptors are its own. Every worker opens, reads and closes its files and
+// directories itself, and a process's table of descriptors is one lock that every open
+// and close takes: shared by all the threads, it was where the workers queued (a third of
+// the kernel's time in a content search with many threads). The copies of the
+// descriptors the process had when the worker started are closed at once, so that a
+// worker never keeps open a file, a pipe or a terminal that the screen's thread closes.
+// Where the system refuses, the table stays shared, which is as correct, only slower.
+void ownDescriptors() {
+    if (unshare(CLONE_FILES) != 0)
+        return;
+    (void)close_range(3, ~0U, 0);
 }
 
 } // namespace
@@ -698,6 +692,10 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
             return TakenListing{ListingTake::Taken, std::move(answer), std::move(verdicts),
                                 std::move(children)};
         }
+        // The planner asks again for the listing it already wants first: it is not read
+        // yet, and the workers know (only this thread sets plannerWants_).
+        if (wait == ListingWait::OnlyIfRead && plannerWants_ == ticket)
+            return TakenListing{ListingTake::NotRead, std::nullopt, nullptr, {}};
     }
     std::unique_lock lock(mutex_);
     forgetTaken();
@@ -890,7 +888,15 @@ std::optional<Ticket> ContentWorkers::claimFile() {
     return std::nullopt;
 }
 
-void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
+// What a worker keeps from one file to the next: the buffer it reads through and the
+// path it opens.
+struct ContentWorkers::Scratch {
+    std::unique_ptr<std::uint8_t[]> buffer = std::make_unique<std::uint8_t[]>(SearchBufferSize);
+    std::span<std::uint8_t> bytes{buffer.get(), SearchBufferSize};
+    FilePlace place;
+};
+
+void ContentWorkers::runFile(Ticket ticket, Scratch &scratch) {
     Slot &slot = slotFor(ticket);
     std::uint64_t expected = stateOf(ticket, Phase::Waiting);
     if (!slot.state.compare_exchange_strong(expected, stateOf(ticket, Phase::Taking),
@@ -905,7 +911,7 @@ void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
     const std::optional<ContentVerdict> verdict =
         judgeFile(FileToJudge{*job.directory, job.hostName, job.check, *job.question, job.device,
                               job.readOnlyMount, job.factsGeneration},
-                  buffer, generation_, mine);
+                  scratch.place, scratch.bytes, generation_, mine);
     job = ContentJob{};
     if (!verdict || generation_.load() != mine)
         return;
@@ -923,17 +929,17 @@ void ContentWorkers::runFile(Ticket ticket, std::span<std::uint8_t> buffer) {
 }
 
 void ContentWorkers::work() {
-    auto buffer = std::make_unique<std::uint8_t[]>(SearchBufferSize);
-    const std::span<std::uint8_t> bytes(buffer.get(), SearchBufferSize);
+    ownDescriptors();
+    Scratch scratch;
     std::shared_ptr<DirectoryVerdicts> judging; // the verdicts this worker claims from
     while (true) {
         // Files without the lock, unless a listing is wanted first.
         if (!listingWork_.load(std::memory_order_relaxed)) {
             if (const auto ticket = claimFile()) {
-                runFile(*ticket, bytes);
+                runFile(*ticket, scratch);
                 continue;
             }
-            if (judgeNext(judging, bytes))
+            if (judgeNext(judging, scratch))
                 continue;
         }
         std::unique_lock lock(mutex_);
@@ -1030,8 +1036,7 @@ bool ContentWorkers::judgedWait() const {
 
 // Judges one file of the opened verdicts, the earliest in the walk's order first (this
 // worker's current ones while they last); false when there is none to claim.
-bool ContentWorkers::judgeNext(std::shared_ptr<DirectoryVerdicts> &current,
-                               std::span<std::uint8_t> buffer) {
+bool ContentWorkers::judgeNext(std::shared_ptr<DirectoryVerdicts> &current, Scratch &scratch) {
     if (!judgedWait()) {
         current.reset();
         return false;
@@ -1057,7 +1062,7 @@ bool ContentWorkers::judgeNext(std::shared_ptr<DirectoryVerdicts> &current,
     JudgedFile &file = current->files()[*index];
     const std::uint64_t mine = generation_.load();
     const std::optional<ContentVerdict> verdict =
-        judgeFile(current->fileToJudge(*index), buffer, generation_, mine);
+        judgeFile(current->fileToJudge(*index), scratch.place, scratch.bytes, generation_, mine);
     if (verdict && generation_.load() == mine) {
         file.verdict = *verdict;
         file.state.store(JudgedState::Done);

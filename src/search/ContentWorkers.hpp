@@ -60,26 +60,19 @@ struct ContentQuestion {
 
 enum class EntryCheck { OpenAtOnce, StatFirst };
 
-// The directory the files of some jobs are in: its host path, and a descriptor of it that
-// the first worker to open one of its files makes and every other one uses (each file is
-// then opened by its name there, not looked up again from the root), closed with the
-// last job that names the directory.
+// The directory the files of some jobs are in, by its host path (the files of one
+// directory share it). A worker opens each file by its full host path, as the walk does:
+// a worker's descriptors are its own (see work()), so none is shared with another.
 class JobDirectory {
 public:
     explicit JobDirectory(std::string hostPath) : hostPath_(std::move(hostPath)) {}
-    ~JobDirectory();
     JobDirectory(const JobDirectory &) = delete;
     JobDirectory &operator=(const JobDirectory &) = delete;
 
     const std::string &hostPath() const { return hostPath_; }
-    // -1 when the directory cannot be opened. Worker-safe.
-    int descriptor() const;
 
 private:
-    static constexpr int Unopened = -2;
-    static constexpr int Opening = -3;
     std::string hostPath_;
-    mutable std::atomic<int> fd_{Unopened};
 };
 
 struct ContentJob {
@@ -99,7 +92,7 @@ struct ContentJob {
 };
 
 // A file as a worker judges it: views into a job, or into a directory's verdicts, that
-// outlive the judging (the files of a directory share its question and its descriptor
+// outlive the judging (the files of a directory share its question and its host path
 // without each taking a reference of its own).
 struct FileToJudge {
     const JobDirectory &directory;
@@ -278,7 +271,8 @@ private:
 
     void work();
     std::optional<Ticket> claimFile();
-    void runFile(Ticket ticket, std::span<std::uint8_t> buffer);
+    struct Scratch;
+    void runFile(Ticket ticket, Scratch &scratch);
     Slot &slotFor(Ticket ticket) { return ring_[static_cast<std::size_t>(ticket % RingSize)]; }
     void reclaim(Slot &slot);
     void abandonWaiting(Ticket from, Ticket upTo);
@@ -309,7 +303,7 @@ private:
     void wakeForFiles();
     void wakeOneIfAllAsleep();
     bool judgedWait() const;
-    bool judgeNext(std::shared_ptr<DirectoryVerdicts> &current, std::span<std::uint8_t> buffer);
+    bool judgeNext(std::shared_ptr<DirectoryVerdicts> &current, Scratch &scratch);
     void wakeForJudged();
     template <typename Mark, typename Settled>
     bool waitSettled(std::atomic<Mark> &awaited, Mark mark, Mark none, Settled settled,
@@ -362,7 +356,8 @@ private:
     static constexpr Ticket NoTicket = ~Ticket{0};
     std::atomic<Ticket> awaited_{NoTicket}; // the ticket the submitting thread waits for
     std::optional<Ticket> awaitedListing_;
-    std::optional<Ticket> plannerWants_; // the listing the planner's next step needs
+    // The listing the planner's next step needs (set by the submitting thread alone).
+    std::optional<Ticket> plannerWants_;
     // The submitting thread's own: the slots of the tickets it was handed (only it forgets
     // slots, so they stay while they are here), and the tickets taken and not forgotten.
     std::unordered_map<Ticket, ListingSlot *> handed_;

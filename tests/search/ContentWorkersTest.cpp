@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -230,6 +233,25 @@ TEST_F(Workers, ForgetDroppedAndReleasedTickets) {
     // Tickets after a drop are answered as before.
     const auto later = workers.submit(job("A.TXT", search::SecondString::None));
     EXPECT_EQ(verdictOf(workers, later).first, Found::Yes);
+}
+
+// A worker keeps no copy of a descriptor the process had when it started: a pipe the
+// screen's thread closes is closed (a launched program reading it would otherwise never
+// see its end).
+TEST_F(Workers, KeepNoDescriptorOpenThatTheScreensThreadCloses) {
+    plantFile("A.TXT", "needle\n");
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
+    ContentWorkers workers(1);
+    // The one worker has begun: it answered a file.
+    EXPECT_EQ(verdictOf(workers, workers.submit(job("A.TXT", search::SecondString::None))).first,
+              Found::Yes);
+    ASSERT_EQ(close(ends[1]), 0);
+    pollfd reading{ends[0], POLLIN, 0};
+    ASSERT_EQ(poll(&reading, 1, 10000), 1) << "the pipe's writing end is still open";
+    std::array<char, 1> byte{};
+    EXPECT_EQ(read(ends[0], byte.data(), byte.size()), 0);
+    (void)close(ends[0]);
 }
 
 // A content search's listings come with the files the walk will ask about (the patterns
