@@ -999,6 +999,8 @@ void ContentWorkers::openVerdicts(std::shared_ptr<DirectoryVerdicts> verdicts) {
 }
 
 void ContentWorkers::closeVerdicts(DirectoryVerdicts &verdicts) {
+    if (verdicts.files().empty())
+        return; // never opened
     {
         const std::lock_guard lock(judgingMutex_);
         const auto found = std::find_if(judging_.begin(), judging_.end(),
