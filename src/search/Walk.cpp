@@ -11,7 +11,9 @@
 #include "console/Screen.hpp"
 #include "menu/Criteria.hpp"
 #include "platform/DirectorySearch.hpp"
+#include "platform/DirectorySnapshot.hpp"
 #include "platform/Drives.hpp"
+#include "platform/PathResolution.hpp"
 #include "search/CatalogLines.hpp"
 #include "search/ContentSearch.hpp"
 #include "search/Exclusion.hpp"
@@ -395,6 +397,12 @@ void walkDirectory(const std::string &path, LevelKind kind, Subdirectories below
     // Whether `path` is the current directory: a child is then entered by its name alone,
     // looked up where the walk stands rather than from the root again.
     bool standingHere = true;
+    // Each child is looked up in this directory's snapshot, which is held while the walk
+    // is below it: the cache keeps only the directories used last, and would otherwise
+    // let a parent go while the walk is deep in a large subtree and read it again to
+    // enter the next child.
+    const platform::SnapshotPointer held =
+        platform::recentSnapshot(platform::currentHostPath(platform::currentDrive()));
     while (Position.trail[level].next < Position.trail[level].subdirectories.size()) {
         WalkFrame &frame = Position.trail[level];
         const std::string &name = frame.subdirectories[frame.next++];
