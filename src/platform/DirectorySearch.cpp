@@ -338,6 +338,14 @@ const FoundEntry &DirectorySearch::entry() const {
     return state_->entry;
 }
 
+void DirectorySearch::release() {
+    if (!state_) {
+        return;
+    }
+    state_->closeDirectory();
+    state_->snapshot.reset();
+}
+
 DirectorySearch::HostEntry DirectorySearch::hostEntry() const {
     assert(state_);
     const State &s = *state_;

@@ -60,6 +60,9 @@ public:
                        EntryDetail detail = EntryDetail::Full);
     // 18 when there are no more entries.
     Status findNext();
+    // Lets go of the directory searched (its snapshot and handle), keeping what the next
+    // findFirst of this search reuses.
+    void release();
     // The entry of the last successful findFirst / findNext.
     const FoundEntry &entry() const;
     // Whether entry() still lacks its size, date, time and read-only bit.

@@ -164,7 +164,11 @@ std::size_t dosFormLength(const DirectoryLocation &location) {
 }
 
 std::string joinHostPath(const std::string &directory, std::string_view name) {
-    std::string path = directory;
+    // Made at its full length at once: a copy of the directory grown by the name would
+    // be allocated twice.
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    path.append(directory);
     if (path.empty() || path.back() != '/') {
         path.push_back('/');
     }

@@ -25,6 +25,7 @@
 #include "search/WalkOrder.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <vector>
 
@@ -286,6 +287,40 @@ Selection selectEntry(platform::DirectorySearch &search) {
     return Selection::Selected;
 }
 
+// A search kept from one directory to the next, so that its buffers serve each one
+// (a search made afresh allocates them again), for one use at a time: it lets go of the
+// directory it searched when that use ends.
+class ReusedSearch {
+public:
+    explicit ReusedSearch(std::pair<platform::DirectorySearch &, bool &> kept)
+        : search(kept.first), inUse_(kept.second) {
+        assert(!inUse_);
+        inUse_ = true;
+    }
+    ~ReusedSearch() {
+        search.release();
+        inUse_ = false;
+    }
+    ReusedSearch(const ReusedSearch &) = delete;
+    ReusedSearch &operator=(const ReusedSearch &) = delete;
+    platform::DirectorySearch &search;
+
+private:
+    bool &inUse_;
+};
+
+std::pair<platform::DirectorySearch &, bool &> filesSearch() {
+    static platform::DirectorySearch search;
+    static bool inUse = false;
+    return {search, inUse};
+}
+
+std::pair<platform::DirectorySearch &, bool &> subdirectoriesSearch() {
+    static platform::DirectorySearch search;
+    static bool inUse = false;
+    return {search, inUse};
+}
+
 // One Files pattern over the current directory (steps 3.1 to 3.3 of a directory).
 void walkPattern(std::string_view spec, std::string_view path, bool &blockStarted,
                  std::optional<SortArray> &sorted) {
@@ -295,7 +330,8 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
         showProgressPath(path);
         return;
     }
-    platform::DirectorySearch search;
+    const ReusedSearch reused(filesSearch());
+    platform::DirectorySearch &search = reused.search;
     if (!search.findFirst(spec, platform::SearchMask::Files, detailForTests())) {
         showProgressPath(path);
         return;
@@ -544,7 +580,8 @@ SubdirectoryList listSubdirectories(std::string_view prefix,
                                     HostPaths hostPaths) {
     // (name, host path), the host path empty when it is not wanted.
     std::vector<std::pair<std::string, std::string>> found;
-    platform::DirectorySearch search;
+    const ReusedSearch reused(subdirectoriesSearch());
+    platform::DirectorySearch &search = reused.search;
     // Files are only passed over here: their details are never asked for.
     constexpr auto mask = platform::SearchMask::Directories;
     constexpr auto detail = platform::EntryDetail::Subdirectories;
@@ -570,6 +607,8 @@ SubdirectoryList listSubdirectories(std::string_view prefix,
     });
     SubdirectoryList list;
     list.names.reserve(found.size());
+    if (hostPaths == HostPaths::Wanted)
+        list.hostPaths.reserve(found.size());
     for (auto &[name, hostPath] : found) {
         list.names.push_back(std::move(name));
         if (hostPaths == HostPaths::Wanted)
