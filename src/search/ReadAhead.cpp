@@ -81,10 +81,11 @@ struct PlanFrame {
     std::vector<std::string> subdirectoryHostPaths;
     std::vector<std::optional<Ticket>> subdirectoryTickets;
     std::optional<platform::MountFacts> mount;
-    // The next child's host path and listing ticket, found once while the planner waits
-    // for that listing (it looks again at each file the walk takes).
+    // The next child's DOS path, host path and listing ticket, found once while the
+    // planner waits for that listing (it looks again at each file the walk takes).
     struct NextChild {
         std::size_t index = 0;
+        std::string dosPath;
         std::optional<std::string> hostPath;
         std::optional<Ticket> ticket;
     };
@@ -369,16 +370,19 @@ Step enterNextDirectory(Entering wait) {
             s.frames.pop_back();
             continue;
         }
-        const std::string child =
-            childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
         if (!frame.nextChild || frame.nextChild->index != frame.walk.next) {
             std::optional<Ticket> ticket;
             if (frame.walk.next < frame.subdirectoryTickets.size())
                 ticket = frame.subdirectoryTickets[frame.walk.next];
-            frame.nextChild = PlanFrame::NextChild{
-                frame.walk.next, childHostPath(frame, frame.walk.next, child), ticket};
+            std::string dosPath =
+                childPath(frame.walk.path, frame.walk.subdirectories[frame.walk.next]);
+            std::optional<std::string> hostPath = childHostPath(frame, frame.walk.next, dosPath);
+            frame.nextChild = PlanFrame::NextChild{frame.walk.next, std::move(dosPath),
+                                                   std::move(hostPath), ticket};
         }
-        const std::optional<std::string> host = frame.nextChild->hostPath;
+        // Views of the frame's own, which stays in place until the child is pushed.
+        const std::string &child = frame.nextChild->dosPath;
+        const std::optional<std::string> &host = frame.nextChild->hostPath;
         if (!host) {
             ++frame.walk.next; // the walk cannot make it current either
             continue;
