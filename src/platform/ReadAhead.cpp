@@ -166,9 +166,6 @@ bool isRacy(const struct stat &info) {
 bool factsAreWanted(const ListingRequest &request, const SnapshotEntry &entry) {
     switch (entry.kind) {
     case EntryKind::Directory:
-        if (request.allDirectories) {
-            return true;
-        }
         if (request.facts != FactsWanted::MatchingAll) {
             return false;
         }
@@ -231,8 +228,7 @@ Result<PreparedListing> readListing(const ListingRequest &request) {
     Status status = fstat(dirFd, &info) == 0
                         ? readListingAt(dirFd, info, request.parentMount, listing)
                         : Status(dosErrorFromErrno(errno, MissingPart::DirectoryOnTheWay));
-    if (status && ((request.facts != FactsWanted::None && !request.patterns.empty()) ||
-                   request.allDirectories)) {
+    if (status && request.facts != FactsWanted::None && !request.patterns.empty()) {
         EntryPlace place;
         place.dirFd = dirFd;
         place.hostDirectory = &listing.hostDirectory;

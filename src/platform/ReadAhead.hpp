@@ -56,8 +56,9 @@ struct ListingRequest {
     FactsWanted facts = FactsWanted::None;
     std::optional<MountFacts> parentMount;
     std::uint64_t generation = 0; // of the facts, when the request was made
-    // Every subdirectory is stat'ed too, whatever the patterns: a walk that goes on below
-    // looks at each one's attribute.
+    // A walk that goes on below: the listings of the subdirectories are asked for in turn.
+    // Their attributes need no stat: the walk takes a subdirectory's kind from the listing
+    // (it stats the subdirectories itself only in a directory that holds a mount point).
     bool allDirectories = false;
 };
 

@@ -129,20 +129,19 @@ TEST_F(ReadAhead, OnlyTheEntriesThatMayMatchAreStatedAhead) {
         {"gone.txt", std::nullopt}, {"long file name.txt", 2}, {"plain.txt", 5}};
     EXPECT_EQ(sizes, expected);
 
-    // A walk that goes on below asks for every subdirectory, and for no file.
+    // A walk that goes on below stats nothing for it: a subdirectory's kind is the
+    // listing's own.
     auto request = makeListingRequest(path("").string(), {}, FactsWanted::None);
     request.allDirectories = true;
     const auto directories = readListing(request);
     ASSERT_TRUE(directories);
-    std::vector<std::string> known;
-    for (std::size_t i = 0; i < directories->facts.size(); ++i) {
-        if (directories->facts[i].known == CachedFacts::Known::Nothing)
-            continue;
-        const SnapshotEntry &e = directories->entries[i];
-        known.push_back(directories->names.substr(e.nameOffset, e.nameLength));
-        EXPECT_EQ(directories->facts[i].facts.attribute, Attribute::Directory);
+    EXPECT_TRUE(directories->facts.empty());
+    std::vector<std::string> subdirectories;
+    for (const SnapshotEntry &e : directories->entries) {
+        if (e.kind == EntryKind::Directory)
+            subdirectories.push_back(directories->names.substr(e.nameOffset, e.nameLength));
     }
-    EXPECT_EQ(known, std::vector<std::string>{"sub.txt"});
+    EXPECT_EQ(subdirectories, std::vector<std::string>{"sub.txt"});
 }
 
 TEST_F(ReadAhead, ListingsReadFarAheadKeepTheirFactsUntilTheWalkComesToThem) {
