@@ -415,7 +415,7 @@ bool ContentWorkers::waitSettled(std::atomic<Mark> &awaited, Mark mark, Mark non
         return true;
     std::unique_lock lock(mutex_);
     awaited.store(mark);
-    const bool ready = verdictReady_.wait_for(lock, patience, settled);
+    const bool ready = mutex_.waitFor(verdictReady_, patience, settled);
     awaited.store(none);
     return ready;
 }
@@ -731,7 +731,7 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
             if (!moved)
                 break;
         }
-        verdictReady_.wait(lock, done);
+        mutex_.wait(verdictReady_, done);
         awaitedListing_.reset();
     }
     const auto found = listings_.find(ticket);
@@ -966,7 +966,7 @@ void ContentWorkers::work() {
         }
         if (!hasWork()) {
             ++idleWorkers_;
-            jobReady_.wait(lock, hasWork);
+            mutex_.wait(jobReady_, hasWork);
             --idleWorkers_;
         }
         if (stopping_)

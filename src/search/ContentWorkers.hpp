@@ -130,6 +130,24 @@ public:
     bool try_lock() { return mutex_.try_lock(); }
     void unlock() { mutex_.unlock(); }
 
+    // Waits on `ready` until `done` holds, the lock held by the caller (as a unique_lock
+    // of it) and given up meanwhile, as condition_variable::wait does; waitFor gives up
+    // after `patience`, answering whether `done` holds. A plain condition variable: one
+    // that takes any lock keeps a mutex of its own, which every notify and every waiter
+    // took, and the workers queued on it.
+    template <typename Done> void wait(std::condition_variable &ready, Done done) {
+        std::unique_lock<std::mutex> held(mutex_, std::adopt_lock);
+        ready.wait(held, done);
+        (void)held.release();
+    }
+    template <typename Done>
+    bool waitFor(std::condition_variable &ready, std::chrono::milliseconds patience, Done done) {
+        std::unique_lock<std::mutex> held(mutex_, std::adopt_lock);
+        const bool settled = ready.wait_for(held, patience, done);
+        (void)held.release();
+        return settled;
+    }
+
 private:
     std::mutex mutex_;
 };
@@ -318,8 +336,8 @@ private:
     std::atomic<Ticket> claimed_{0};
 
     BriefLock mutex_;
-    std::condition_variable_any jobReady_;
-    std::condition_variable_any verdictReady_;
+    std::condition_variable jobReady_;
+    std::condition_variable verdictReady_;
     std::map<Ticket, ListingSlot> listings_;
     // The listings_ by host path, in byte order: a directory's subtree is one range.
     std::map<std::string, Ticket, std::less<>> listingByPath_;
