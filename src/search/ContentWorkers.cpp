@@ -249,6 +249,11 @@ namespace {
 // worker never keeps open a file, a pipe or a terminal that the screen's thread closes.
 // Where the system refuses, the table stays shared, which is as correct, only slower.
 void ownDescriptors() {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer models one table of descriptors per process: two workers' own
+    // descriptors of the same number would show to it as one, used by both.
+    return;
+#endif
     if (unshare(CLONE_FILES) != 0)
         return;
     (void)close_range(3, ~0U, 0);
