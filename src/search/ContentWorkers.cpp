@@ -677,6 +677,12 @@ ContentWorkers::findListings(const std::vector<std::string> &hostDirectories) {
     return tickets;
 }
 
+bool ContentWorkers::isListingRead(Ticket ticket) const {
+    const auto handed = handed_.find(ticket);
+    return handed == handed_.end() ||
+           handed->second->state.load(std::memory_order_acquire) == SlotState::Done;
+}
+
 ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingWait wait) {
     // An answer that is there is taken without the lock; its slot goes later, with others.
     if (const auto handed = handed_.find(ticket); handed != handed_.end()) {

@@ -212,6 +212,9 @@ public:
         std::vector<HandedChild> children; // in the listing's (host name) order
     };
     TakenListing takeListing(Ticket ticket, ListingWait wait);
+    // Whether the listing is read, its answer there to take, at a glance without the lock;
+    // true for a ticket this thread was not handed (takeListing then decides).
+    bool isListingRead(Ticket ticket) const;
     // Forgets every listing ticket.
     void dropListings();
     // Forgets the listings of every directory below this one (the walk is done with it).

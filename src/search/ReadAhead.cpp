@@ -125,6 +125,9 @@ struct ReadAheadState {
     std::optional<PlannedFile> takenFile;
     std::optional<PlannedFile> factsFile;
     ContentVerdict taken;
+    // The listing the planner last stopped at, not read yet: it goes no further until it
+    // is (the walk asks at each file it takes).
+    std::optional<Ticket> blockedOn;
 };
 
 ReadAheadState &state() {
@@ -407,8 +410,10 @@ Step enterNextDirectory(Entering wait) {
             auto taken = s.workers->takeListing(
                 *asked, wait == Entering::Never ? ContentWorkers::ListingWait::OnlyIfRead
                                                 : ContentWorkers::ListingWait::UntilRead);
-            if (taken.outcome == ContentWorkers::ListingTake::NotRead)
+            if (taken.outcome == ContentWorkers::ListingTake::NotRead) {
+                s.blockedOn = *asked;
                 return Step::Blocked;
+            }
             if (taken.answer && *taken.answer) {
                 mount = (*taken.answer)->mount;
                 entries = (*taken.answer)->entries.size();
@@ -497,6 +502,14 @@ void topUp(Refill refill) {
     const std::size_t window = filesAhead();
     if (refill == Refill::InBatches && s.planned.size() + FilesBatchPerThread * s.jobs > window)
         return;
+    // Stopped at a listing still being read, with nothing of its own to plan and no need
+    // to wait: it would stop there again.
+    if (s.blockedOn && !s.cursor.active && s.directoriesPlanned >= directoriesEntered() &&
+        !s.workers->isListingRead(*s.blockedOn)) {
+        s.workers->post();
+        return;
+    }
+    s.blockedOn.reset();
     while (s.planned.size() < window) {
         if (s.cursor.active && planNextFile())
             continue;
@@ -707,6 +720,7 @@ void dropReadAhead() {
     s.enteredEntries = 0;
     s.active = false;
     s.planned.clear();
+    s.blockedOn.reset();
     s.frames.clear();
     s.cursor.active = false;
     s.cursor.search = platform::DirectorySearch();

@@ -135,7 +135,9 @@ SearchHit judgeContent(const FoundFile &file, const menu::SearchPattern &pattern
                        StringNumber which) {
     AheadAnswer answer = AheadAnswer::NotAhead;
     if (jobsInUse() > 1 && !Position.trail.empty()) {
-        const std::string dosPath = childPath(Position.trail.back().path, nameOf(file));
+        // Made in place for each file asked about: the read-ahead only looks at it.
+        static std::string dosPath;
+        makeChildPath(dosPath, Position.trail.back().path, nameOf(file));
         answer =
             which == StringNumber::First ? takeFirstVerdict(dosPath) : takeSecondVerdict(dosPath);
     }
@@ -555,11 +557,17 @@ Subdirectories belowChildOf(const WalkFrame &frame) {
     return frame.below;
 }
 
-std::string childPath(std::string_view parent, std::string_view name) {
-    std::string path(parent);
+void makeChildPath(std::string &path, std::string_view parent, std::string_view name) {
+    path.assign(parent);
     if (path.empty() || path.back() != '\\')
         path.push_back('\\');
     path += name;
+}
+
+std::string childPath(std::string_view parent, std::string_view name) {
+    std::string path;
+    path.reserve(parent.size() + 1 + name.size());
+    makeChildPath(path, parent, name);
     return path;
 }
 

@@ -46,6 +46,8 @@ Subdirectories belowChildOf(const WalkFrame &frame);
 
 // A DOS path of a name in a directory, with one backslash between them.
 std::string childPath(std::string_view parent, std::string_view name);
+// The same into `path`, which keeps its buffer.
+void makeChildPath(std::string &path, std::string_view parent, std::string_view name);
 // Whether a directory path is one the walk can make current (its DOS path, without the
 // drive, is at most 64 characters).
 bool isEnterable(std::string_view path);
