@@ -2,9 +2,6 @@
 #include "platform/Memory.hpp"
 
 #include <limits>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <new>
 
 namespace platform {
@@ -37,13 +34,6 @@ Result<MemoryBlock> allocateParagraphs(std::size_t paragraphs, BlockFill fill) {
 
 Status shrinkProgramBlock(std::size_t) {
     return Status::success();
-}
-
-void growHeapsInLargeSteps() {
-#if defined(__GLIBC__)
-    constexpr int Step = 1 << 20;
-    (void)mallopt(M_TOP_PAD, Step);
-#endif
 }
 
 } // namespace platform

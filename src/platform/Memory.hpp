@@ -33,10 +33,5 @@ private:
 Result<MemoryBlock> allocateParagraphs(std::size_t paragraphs, BlockFill fill = BlockFill::Zeroes);
 // The start-up shrink of the program's block: always supported on this host.
 Status shrinkProgramBlock(std::size_t paragraphs);
-// Called once at start, before any thread: the heap of each thread that reads ahead
-// grows by a megabyte at a time rather than by the next few pages. Grown page by page,
-// each arena changed its mapping hundreds of times a walk, and every change stopped all
-// the threads for a flush of their address translations.
-void growHeapsInLargeSteps();
 
 } // namespace platform

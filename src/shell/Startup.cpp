@@ -9,7 +9,6 @@
 #include "platform/Clock.hpp"
 #include "platform/Drives.hpp"
 #include "platform/Launch.hpp"
-#include "platform/Memory.hpp"
 #include "platform/Process.hpp"
 #include "search/ReadAhead.hpp"
 #include "shell/BackendChoice.hpp"
@@ -94,7 +93,6 @@ int runKorvex(int argc, char **argv) {
     if (const auto problem = platform::cwdFileProblem())
         return refuse(UsageStatus,
                       "cannot write the directory into " + options.cwdFile + ": " + *problem);
-    platform::growHeapsInLargeSteps();
     search::setJobs(options.jobs.value_or(0));
 
     const BackendOutcome backend = installChosenBackend(options);
