@@ -28,8 +28,10 @@ constexpr std::size_t ListingsHeld = 128;
 constexpr std::size_t ListingsAsked = 4096;
 constexpr std::size_t ListingsResumeAt = ListingsHeld * 3 / 4;
 // The window is also bounded by the entries its listings hold (about 60 bytes each), so
-// that directories of thousands of files do not fill memory ahead of the walk.
-constexpr std::size_t EntriesHeld = 32768;
+// that directories of thousands of files do not fill memory ahead of the walk (a walk of
+// a million files in directories of a thousand, written to a pipe that holds it up,
+// peaked at 15.9 MB with twice as many).
+constexpr std::size_t EntriesHeld = 16384;
 constexpr std::size_t EntriesResumeAt = EntriesHeld * 3 / 4;
 // Answers taken without the lock; their slots go under it this many at a time.
 constexpr std::size_t TakenBatch = 16;
