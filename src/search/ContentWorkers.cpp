@@ -239,10 +239,6 @@ std::optional<ContentVerdict> judgeFile(const FileToJudge &job, FilePlace &place
     return verdict;
 }
 
-} // namespace
-
-namespace {
-
 // A worker's descriptors are its own. Every worker opens, reads and closes its files and
 // directories itself, and a process's table of descriptors is one lock that every open
 // and close takes: shared by all the threads, it was where the workers queued (a third of
