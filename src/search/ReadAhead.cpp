@@ -23,15 +23,16 @@ namespace {
 
 // The most threads the default takes, by the kind of work (measured on a tree of small
 // directories): a name walk, where the workers read listings and stat the files named,
-// gains up to five (beyond, the thread that shows the screen waits on the workers' lock
-// more than it gains; each thread's heap adds to the peak memory of a walk of a million
-// files, 10.6-11.9 MB with five). A content search, where they also read every file, gains up to
-// about ten (beyond, the walk's thread sets the pace; with the workers' descriptors in one table,
-// the kernel's lock over it did past eight). Then how far the planner runs ahead: the files whose
-// verdicts are not taken yet (a few per thread keep every thread busy between two looks of the
-// walk), handed over a few per thread at a time, and the directories it has entered before the
-// walk.
-constexpr unsigned WalkJobsLimit = 5;
+// gains up to four, five at most a few per cent more (beyond, the thread that shows the
+// screen waits on the workers' lock more than it gains), and each thread's heap adds to
+// the peak memory of a walk of a million files: with five it came to 15.8 MB. A content
+// search, where they also read every file, gains up to about ten (beyond, the walk's
+// thread sets the pace; with the workers' descriptors in one table, the kernel's lock
+// over it did past eight).
+// Then how far the planner runs ahead: the files whose verdicts are not taken yet (a few
+// per thread keep every thread busy between two looks of the walk), handed over a few
+// per thread at a time, and the directories it has entered before the walk.
+constexpr unsigned WalkJobsLimit = 4;
 constexpr unsigned ContentJobsLimit = 10;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
