@@ -133,11 +133,6 @@ struct CachedDirectory {
 // their ledger (16 bytes a name that something could take from its file), so a walk
 // over a large tree does not hold every directory it visited.
 constexpr std::size_t KeptSnapshots = 64;
-// ...and at most this many names in all, so that directories of thousands of names do not
-// each keep their hundred kilobytes (a walk of a million files in directories of a
-// thousand kept 64,000 names, most of its peak memory); above the entries the planner
-// installs ahead of the walk, which stay until the walk comes to them.
-constexpr std::size_t KeptEntries = 32768;
 
 // The directories the cache knows, by hostKey of their paths: open addressing over a
 // deque, so that a directory never moves (the recency list and the walk's last lookup
@@ -202,8 +197,7 @@ private:
 struct SnapshotCache {
     DirectoryTable directories;
     std::list<CachedDirectory *> recent; // most recent first
-    std::size_t kept = 0;                // snapshots held by directories
-    std::size_t keptEntries = 0;         // their entries
+    std::size_t kept = 0;
     // The filesystem of the directory read last: a directory on the same device is not
     // asked about its mount again.
     std::optional<MountFacts> lastMount;
@@ -664,28 +658,13 @@ void takeSettledLedgers(SnapshotCache &cache) {
     }
 }
 
-// The directory's snapshot is now this one, counted among those kept.
-void keepSnapshot(SnapshotCache &cache, CachedDirectory &cached,
-                  std::shared_ptr<DirectorySnapshot> snapshot) {
-    if (cached.snapshot) {
-        cache.keptEntries -= cached.snapshot->size();
-    } else {
-        ++cache.kept;
-    }
-    cache.keptEntries += snapshot->size();
-    cached.snapshot = std::move(snapshot);
-}
-
 // Marks the directory as the most recently used one and lets go of the snapshots of
 // the least recently used directories beyond the kept number. A snapshot that a search
 // still holds is not let go (the walk's open levels).
 void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) {
     takeSettledLedgers(cache);
     used.aheadOfWalk = use == Use::Ahead;
-    const auto overKept = [&cache] {
-        return cache.kept > KeptSnapshots || cache.keptEntries > KeptEntries;
-    };
-    if (used.listed && cache.recent.front() == &used && !overKept()) {
+    if (used.listed && cache.recent.front() == &used && cache.kept <= KeptSnapshots) {
         return; // already the most recent, and nothing to let go
     }
     if (used.listed) {
@@ -695,14 +674,14 @@ void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) 
         used.recent = cache.recent.begin();
         used.listed = true;
     }
-    for (auto it = std::prev(cache.recent.end()); overKept() && it != cache.recent.begin();) {
+    for (auto it = std::prev(cache.recent.end());
+         cache.kept > KeptSnapshots && it != cache.recent.begin();) {
         CachedDirectory &old = **it;
         const auto before = std::prev(it);
         // A snapshot read ahead is kept until the walk came to it, while it serves.
         const bool awaited =
             old.aheadOfWalk && factsStillServe(old.checkedGeneration, old.checkedAtMilliseconds);
         if (old.snapshot && old.snapshot.use_count() == 1 && !awaited) {
-            cache.keptEntries -= old.snapshot->size();
             if (cache.keepLetGo && cache.letGoEntries + old.snapshot->size() <= LetGoEntriesKept) {
                 cache.letGoEntries += old.snapshot->size();
                 old.letGo = std::move(old.snapshot);
@@ -787,7 +766,10 @@ Result<SnapshotPointer> snapshotWith(const HandlePointer &handle, const std::str
         if (!built) {
             return built.error();
         }
-        keepSnapshot(cache, cached, *built);
+        if (!cached.snapshot) {
+            ++cache.kept;
+        }
+        cached.snapshot = *built;
         cached.ledger = {};
         cache.lastMount = MountFacts{cached.snapshot->device(), cached.snapshot->readOnlyMount()};
     }
@@ -925,7 +907,10 @@ InstallOutcome installListing(PreparedListing &&listing) {
     if (cached.vanished->empty()) {
         cached.vanished.reset();
     }
-    keepSnapshot(cache, cached, std::move(built));
+    if (!cached.snapshot) {
+        ++cache.kept;
+    }
+    cached.snapshot = std::move(built);
     cached.ledger = {};
     cached.checkedGeneration = generation;
     cached.checkedAtMilliseconds = readAt;
