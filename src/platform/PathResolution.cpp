@@ -163,16 +163,20 @@ std::size_t dosFormLength(const DirectoryLocation &location) {
     return length;
 }
 
+void joinHostPathInto(std::string &path, std::string_view directory, std::string_view name) {
+    path.assign(directory);
+    if (path.empty() || path.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name);
+}
+
 std::string joinHostPath(const std::string &directory, std::string_view name) {
     // Made at its full length at once: a copy of the directory grown by the name would
     // be allocated twice.
     std::string path;
     path.reserve(directory.size() + 1 + name.size());
-    path.append(directory);
-    if (path.empty() || path.back() != '/') {
-        path.push_back('/');
-    }
-    path.append(name);
+    joinHostPathInto(path, directory, name);
     return path;
 }
 

@@ -51,6 +51,8 @@ const DirectoryLocation &currentLocation(DriveNumber drive);
 const std::string &currentHostPath(DriveNumber drive);
 std::string hostPathOf(DriveNumber drive, const DirectoryLocation &location);
 std::string joinHostPath(const std::string &directory, std::string_view name);
+// The same into `path`, which keeps its buffer (a reader that opens file after file).
+void joinHostPathInto(std::string &path, std::string_view directory, std::string_view name);
 
 struct ResolvedDirectory {
     DriveNumber drive;

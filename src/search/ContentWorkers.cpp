@@ -102,31 +102,15 @@ private:
     int fd_;
 };
 
-// Where a job's file is: its full host path, in a buffer the worker keeps.
-struct FilePlace {
-    int dirFd = AT_FDCWD;
-    const char *name = nullptr;
-    std::string fullPath;
-};
-
-void placeOf(const FileToJudge &job, FilePlace &place) {
-    const std::string &directory = job.directory.hostPath();
-    place.fullPath.assign(directory);
-    if (directory.empty() || directory.back() != '/')
-        place.fullPath.push_back('/');
-    place.fullPath.append(job.hostName);
-    place.name = place.fullPath.c_str();
-}
-
 // Opens the file for reading as the file services do: O_NONBLOCK keeps a FIFO that
 // slipped in from blocking, the fstat then refuses anything but a regular file.
-int openRegularFile(const FileToJudge &job, const FilePlace &place) {
+int openRegularFile(const FileToJudge &job, const std::string &path) {
     if (job.check == EntryCheck::StatFirst) {
         struct stat info {};
-        if (fstatat(place.dirFd, place.name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             return -1;
     }
-    const int fd = openat(place.dirFd, place.name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -175,12 +159,12 @@ FileOutcome searchOpenFile(int fd, const PreparedPattern &pattern, std::span<std
 }
 
 // One pattern over the file: each search opens the file afresh, as searchFile does.
-FileOutcome searchHostFile(const FileToJudge &job, const FilePlace &place,
+FileOutcome searchHostFile(const FileToJudge &job, const std::string &path,
                            const PreparedPattern &pattern, std::span<std::uint8_t> buffer,
                            const std::atomic<std::uint64_t> &generation, std::uint64_t mine) {
     if (!pattern.canMatch)
         return FileOutcome::NoHit;
-    const OpenFile file(openRegularFile(job, place));
+    const OpenFile file(openRegularFile(job, path));
     if (file.fd() < 0)
         return FileOutcome::NoHit;
     return searchOpenFile(file.fd(), pattern, buffer, generation, mine);
@@ -202,24 +186,25 @@ bool selects(const ContentVerdict &verdict, SecondString rule) {
 // The facts of a file the strings select, for its catalog line, stat'ed here rather than
 // by the walk: as the walk's search takes them, but only for a regular file (a directory
 // or a special file slipped in is left to the walk, whose facts of it need more).
-void addFacts(const FileToJudge &job, const FilePlace &place, ContentVerdict &verdict) {
+void addFacts(const FileToJudge &job, const std::string &path, ContentVerdict &verdict) {
     verdict.factsTakenAt = platform::coarseMilliseconds();
     verdict.factsGeneration = job.factsGeneration;
-    const platform::EntryPlace where{place.dirFd, nullptr, job.device, job.readOnlyMount};
-    const auto facts = platform::factsAt(where, place.name);
+    const platform::EntryPlace where{AT_FDCWD, nullptr, job.device, job.readOnlyMount};
+    const auto facts = platform::factsAt(where, path.c_str());
     constexpr std::uint8_t NotAFile = platform::Attribute::Directory | platform::Attribute::System;
     if (facts && (facts->attribute & NotAFile) == 0)
         verdict.facts = facts;
 }
 
-std::optional<ContentVerdict> judgeFile(const FileToJudge &job, FilePlace &place,
+// The file is opened by its full host path, made in `path` (the worker's own buffer).
+std::optional<ContentVerdict> judgeFile(const FileToJudge &job, std::string &path,
                                         std::span<std::uint8_t> buffer,
                                         const std::atomic<std::uint64_t> &generation,
                                         std::uint64_t mine) {
     const ContentQuestion &question = job.question;
     ContentVerdict verdict;
-    placeOf(job, place);
-    const FileOutcome first = searchHostFile(job, place, question.first, buffer, generation, mine);
+    platform::joinHostPathInto(path, job.directory.hostPath(), job.hostName);
+    const FileOutcome first = searchHostFile(job, path, question.first, buffer, generation, mine);
     if (first == FileOutcome::Abandoned)
         return std::nullopt;
     verdict.first = first == FileOutcome::Hit ? Found::Yes : Found::No;
@@ -228,14 +213,14 @@ std::optional<ContentVerdict> judgeFile(const FileToJudge &job, FilePlace &place
         (question.rule == SecondString::WhenFirstMissing && verdict.first == Found::No);
     if (searchSecond) {
         const FileOutcome second =
-            searchHostFile(job, place, question.second, buffer, generation, mine);
+            searchHostFile(job, path, question.second, buffer, generation, mine);
         if (second == FileOutcome::Abandoned)
             return std::nullopt;
         verdict.secondSearched = true;
         verdict.second = second == FileOutcome::Hit ? Found::Yes : Found::No;
     }
     if (selects(verdict, question.rule))
-        addFacts(job, place, verdict);
+        addFacts(job, path, verdict);
     return verdict;
 }
 
@@ -902,7 +887,7 @@ std::optional<Ticket> ContentWorkers::claimFile() {
 struct ContentWorkers::Scratch {
     std::unique_ptr<std::uint8_t[]> buffer = std::make_unique<std::uint8_t[]>(SearchBufferSize);
     std::span<std::uint8_t> bytes{buffer.get(), SearchBufferSize};
-    FilePlace place;
+    std::string path;
 };
 
 void ContentWorkers::runFile(Ticket ticket, Scratch &scratch) {
@@ -920,7 +905,7 @@ void ContentWorkers::runFile(Ticket ticket, Scratch &scratch) {
     const std::optional<ContentVerdict> verdict =
         judgeFile(FileToJudge{*job.directory, job.hostName, job.check, *job.question, job.device,
                               job.readOnlyMount, job.factsGeneration},
-                  scratch.place, scratch.bytes, generation_, mine);
+                  scratch.path, scratch.bytes, generation_, mine);
     job = ContentJob{};
     if (!verdict || generation_.load() != mine)
         return;
@@ -1073,7 +1058,7 @@ bool ContentWorkers::judgeNext(std::shared_ptr<DirectoryVerdicts> &current, Scra
     JudgedFile &file = current->files()[*index];
     const std::uint64_t mine = generation_.load();
     const std::optional<ContentVerdict> verdict =
-        judgeFile(current->fileToJudge(*index), scratch.place, scratch.bytes, generation_, mine);
+        judgeFile(current->fileToJudge(*index), scratch.path, scratch.bytes, generation_, mine);
     if (verdict && generation_.load() == mine) {
         file.verdict = *verdict;
         file.state.store(JudgedState::Done);
