@@ -291,37 +291,34 @@ Selection selectEntry(platform::DirectorySearch &search) {
 
 // A search kept from one directory to the next, so that its buffers serve each one
 // (a search made afresh allocates them again), for one use at a time: it lets go of the
-// directory it searched when that use ends.
+// directory it searched when that use ends. One for each kind of use.
+struct KeptSearch {
+    platform::DirectorySearch search;
+    bool inUse = false;
+};
+enum class SearchUse { Files, Subdirectories };
+template <SearchUse> KeptSearch &keptSearch() {
+    static KeptSearch kept;
+    return kept;
+}
+
 class ReusedSearch {
 public:
-    explicit ReusedSearch(std::pair<platform::DirectorySearch &, bool &> kept)
-        : search(kept.first), inUse_(kept.second) {
-        assert(!inUse_);
-        inUse_ = true;
+    explicit ReusedSearch(KeptSearch &kept) : search(kept.search), kept_(kept) {
+        assert(!kept_.inUse);
+        kept_.inUse = true;
     }
     ~ReusedSearch() {
         search.release();
-        inUse_ = false;
+        kept_.inUse = false;
     }
     ReusedSearch(const ReusedSearch &) = delete;
     ReusedSearch &operator=(const ReusedSearch &) = delete;
     platform::DirectorySearch &search;
 
 private:
-    bool &inUse_;
+    KeptSearch &kept_;
 };
-
-std::pair<platform::DirectorySearch &, bool &> filesSearch() {
-    static platform::DirectorySearch search;
-    static bool inUse = false;
-    return {search, inUse};
-}
-
-std::pair<platform::DirectorySearch &, bool &> subdirectoriesSearch() {
-    static platform::DirectorySearch search;
-    static bool inUse = false;
-    return {search, inUse};
-}
 
 // One Files pattern over the current directory (steps 3.1 to 3.3 of a directory).
 void walkPattern(std::string_view spec, std::string_view path, bool &blockStarted,
@@ -332,7 +329,7 @@ void walkPattern(std::string_view spec, std::string_view path, bool &blockStarte
         showProgressPath(path);
         return;
     }
-    const ReusedSearch reused(filesSearch());
+    const ReusedSearch reused(keptSearch<SearchUse::Files>());
     platform::DirectorySearch &search = reused.search;
     if (!search.findFirst(spec, platform::SearchMask::Files, detailForTests())) {
         showProgressPath(path);
@@ -588,7 +585,7 @@ SubdirectoryList listSubdirectories(std::string_view prefix,
                                     HostPaths hostPaths) {
     // (name, host path), the host path empty when it is not wanted.
     std::vector<std::pair<std::string, std::string>> found;
-    const ReusedSearch reused(subdirectoriesSearch());
+    const ReusedSearch reused(keptSearch<SearchUse::Subdirectories>());
     platform::DirectorySearch &search = reused.search;
     // Files are only passed over here: their details are never asked for.
     constexpr auto mask = platform::SearchMask::Directories;
