@@ -437,7 +437,9 @@ void walkDirectory(const std::string &path, LevelKind kind, Subdirectories below
     // let a parent go while the walk is deep in a large subtree and read it again to
     // enter the next child.
     const platform::SnapshotPointer held =
-        platform::recentSnapshot(platform::currentHostPath(platform::currentDrive()));
+        Position.trail[level].subdirectories.empty()
+            ? nullptr
+            : platform::recentSnapshot(platform::currentHostPath(platform::currentDrive()));
     while (Position.trail[level].next < Position.trail[level].subdirectories.size()) {
         WalkFrame &frame = Position.trail[level];
         const std::string &name = frame.subdirectories[frame.next++];
