@@ -256,14 +256,20 @@ void BriefLock::lock() {
 
 ContentWorkers::ContentWorkers(unsigned threads)
     : ring_(std::make_unique<Slot[]>(RingSize)),
-      judgedWindow_(std::min(JudgedAheadLimit, JudgedAheadPerThread * threads)) {
-    threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] {
-            // Named, so that top -H and perf tell the workers from the screen's thread.
-            (void)pthread_setname_np(pthread_self(), "korvex-worker");
-            work();
-        });
+      judgedWindow_(std::min(JudgedAheadLimit, JudgedAheadPerThread * threads)),
+      threadCount_(threads) {
+    // A thread takes the system a fifth of a millisecond to start: the walk's thread starts
+    // one, which starts the workers while the walk goes on. Until a worker runs it counts
+    // as awake (it takes work as soon as it looks).
+    starter_ = std::thread([this] {
+        threads_.reserve(threadCount_);
+        for (unsigned i = 0; i < threadCount_; ++i)
+            threads_.emplace_back([this] {
+                // Named, so that top -H and perf tell the workers from the screen's thread.
+                (void)pthread_setname_np(pthread_self(), "korvex-worker");
+                work();
+            });
+    });
 }
 
 ContentWorkers::~ContentWorkers() {
@@ -273,6 +279,8 @@ ContentWorkers::~ContentWorkers() {
         generation_.fetch_add(1);
     }
     jobReady_.notify_all();
+    // A worker started from now on finds stopping_ set before it would sleep.
+    starter_.join();
     for (auto &thread : threads_)
         thread.join();
 }
@@ -340,7 +348,7 @@ void ContentWorkers::post() {
 // sleeps is one woken from the submitting thread. The wake is made after the lock was
 // taken, so that it cannot fall between a worker's last look for work and its sleep.
 void ContentWorkers::wakeOneIfAllAsleep() {
-    if (idleWorkers_.load() != threads_.size())
+    if (idleWorkers_.load() != threadCount_)
         return;
     { const std::lock_guard lock(mutex_); }
     jobReady_.notify_one();
@@ -366,7 +374,7 @@ bool ContentWorkers::moreWaitThanAwakeTake(std::int64_t waiting) const {
     const unsigned idle = idleWorkers_.load();
     if (idle == 0)
         return false;
-    const auto awake = static_cast<std::int64_t>(threads_.size() - idle);
+    const auto awake = static_cast<std::int64_t>(threadCount_ - idle);
     return waiting > awake * static_cast<std::int64_t>(WakeBatch);
 }
 
@@ -523,7 +531,7 @@ Ticket ContentWorkers::submitListing(platform::ListingRequest request, std::stri
 bool ContentWorkers::shouldWake() const {
     if (idleWorkers_ == 0)
         return false;
-    const std::size_t awake = threads_.size() - idleWorkers_;
+    const std::size_t awake = threadCount_ - idleWorkers_;
     if (awake == 0)
         return true;
     return (listingsWanted() && waitingListings_.size() > awake) || filesCallForWake();

@@ -395,6 +395,9 @@ private:
     std::atomic<std::int64_t> judgedAhead_{0};
     std::int64_t judgedWindow_ = 0;
     std::atomic<const void *> awaitedJudged_{nullptr}; // the file the walk waits for
+    const unsigned threadCount_;
+    // Filled by the starter thread alone, which the destructor joins before them.
+    std::thread starter_;
     std::vector<std::thread> threads_;
 };
 
