@@ -874,9 +874,14 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     slot->state = SlotState::Done;
     noteListingWork();
     finished_.fetch_add(1, std::memory_order_release);
-    if (awaitedListing_ == ticket)
+    const bool awaited = awaitedListing_ == ticket;
+    const bool wake = listingsWanted() && shouldWake();
+    // Woken after the lock is given up: a notify is a system call, and the walk's thread
+    // (or the woken worker) would otherwise wait for the lock through it.
+    lock.unlock();
+    if (awaited)
         verdictReady_.notify_all();
-    if (listingsWanted() && shouldWake())
+    if (wake)
         jobReady_.notify_one();
     return true;
 }
@@ -925,7 +930,8 @@ void ContentWorkers::runFile(Ticket ticket, Scratch &scratch) {
     slot.state.store(stateOf(ticket, Phase::Done));
     finished_.fetch_add(1, std::memory_order_release);
     if (awaited_.load() == ticket) {
-        const std::lock_guard lock(mutex_);
+        // The walk's thread either has not yet looked under the lock or waits already.
+        { const std::lock_guard lock(mutex_); }
         verdictReady_.notify_all();
     }
 }
@@ -1075,7 +1081,7 @@ bool ContentWorkers::judgeNext(std::shared_ptr<DirectoryVerdicts> &current, Scra
         file.state.store(JudgedState::Lost);
     }
     if (awaitedJudged_.load() == &file) {
-        const std::lock_guard lock(mutex_);
+        { const std::lock_guard lock(mutex_); }
         verdictReady_.notify_all();
     }
     return true;
