@@ -720,12 +720,20 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
         awaitedListing_ = ticket;
         noteListingWork();
         while (!done()) {
-            // No worker reads it yet, and the awake ones may all be busy with listings
-            // that take long (a directory of thousands of entries): one that sleeps is
-            // woken for it.
-            const ListingSlot *awaited = listingOf(ticket);
-            if (idleWorkers_ > 0 && awaited != nullptr && awaited->state == SlotState::Waiting)
-                jobReady_.notify_one();
+            // No worker reads it yet: the walk reads it itself, as a worker would. Waking
+            // a worker, or waiting for one to finish what it reads, took longer than most
+            // directories take to read.
+            if (const auto awaited = listings_.find(ticket);
+                awaited != listings_.end() && awaited->second.state == SlotState::Waiting) {
+                const StartedListing started = startListing(awaited);
+                lock.unlock();
+                ReadListing read = readStarted(started);
+                lock.lock();
+                finishListing(lock, started, read);
+                if (!lock.owns_lock())
+                    lock.lock();
+                break;
+            }
             const std::uint64_t seen = finished_.load();
             lock.unlock();
             const bool moved = watchFor(finished_, seen);
@@ -834,47 +842,61 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
     const std::optional<Ticket> runnable = runnableListing();
     if (!runnable)
         return false;
-    const auto chosen = listings_.find(*runnable);
-    const Ticket ticket = chosen->first;
+    const StartedListing started = startListing(listings_.find(*runnable));
+    lock.unlock();
+    ReadListing read = readStarted(started);
+    lock.lock();
+    finishListing(lock, started, read);
+    return true;
+}
+
+ContentWorkers::StartedListing
+ContentWorkers::startListing(std::map<Ticket, ListingSlot>::iterator chosen) {
     ListingSlot &taken = chosen->second;
-    waitingListings_.erase({taken.order, ticket});
+    waitingListings_.erase({taken.order, chosen->first});
     ++readListings_;
     taken.state = SlotState::Running;
     noteListingWork();
-    // No one reads a running listing's request: it is taken, not copied.
-    const platform::ListingRequest request = std::move(taken.request);
-    const std::string order = taken.order; // the slot may go while the lock is free
-    const std::uint64_t mine = listingGeneration_;
-    const std::shared_ptr<const ContentQuestion> question = listingQuestion_;
-    lock.unlock();
-    auto answer = platform::readListing(request);
-    std::shared_ptr<DirectoryVerdicts> verdicts;
-    if (answer && question)
-        verdicts = DirectoryVerdicts::fromListing(
-            *answer, request.patterns,
-            JudgedDirectory{std::make_shared<const JobDirectory>(request.hostDirectory), question,
-                            answer->mount.device, answer->mount.readOnly, request.generation});
+    // No one reads a running listing's request: it is taken, not copied. The order is
+    // copied: the slot may go while the lock is free.
+    return StartedListing{chosen->first, std::move(taken.request), taken.order, listingGeneration_,
+                          listingQuestion_};
+}
+
+ContentWorkers::ReadListing ContentWorkers::readStarted(const StartedListing &started) {
+    const platform::ListingRequest &request = started.request;
+    ReadListing read{platform::readListing(request), nullptr, {}};
+    if (read.answer && started.question)
+        read.verdicts = DirectoryVerdicts::fromListing(
+            *read.answer, request.patterns,
+            JudgedDirectory{std::make_shared<const JobDirectory>(request.hostDirectory),
+                            started.question, read.answer->mount.device,
+                            read.answer->mount.readOnly, request.generation});
     // A walk that goes on below asks for the listings of the subdirectories in turn, as
     // long as the held listings stay within their window.
     std::vector<ChildRequest> below;
-    if (answer && request.allDirectories)
-        below = requestsBelow(request, order, *answer, ListingsAsked);
-    PreparedSlots prepared = prepareSlots(below);
-    lock.lock();
-    if (listingGeneration_ != mine)
-        return true;
-    ListingSlot *slot = listingOf(ticket);
+    if (read.answer && request.allDirectories)
+        below = requestsBelow(request, started.order, *read.answer, ListingsAsked);
+    read.prepared = prepareSlots(below);
+    return read;
+}
+
+void ContentWorkers::finishListing(std::unique_lock<BriefLock> &lock, const StartedListing &started,
+                                   ReadListing &read) {
+    if (listingGeneration_ != started.generation)
+        return;
+    ListingSlot *slot = listingOf(started.ticket);
     if (slot == nullptr)
-        return true;
-    addPreparedSlots(prepared, *slot);
-    slot->entries = answer ? answer->entries.size() : 0;
+        return;
+    addPreparedSlots(read.prepared, *slot);
+    slot->entries = read.answer ? read.answer->entries.size() : 0;
     heldEntries_ += slot->entries;
-    slot->answer = std::move(answer);
-    slot->verdicts = std::move(verdicts);
+    slot->answer = std::move(read.answer);
+    slot->verdicts = std::move(read.verdicts);
     slot->state = SlotState::Done;
     noteListingWork();
     finished_.fetch_add(1, std::memory_order_release);
-    const bool awaited = awaitedListing_ == ticket;
+    const bool awaited = awaitedListing_ == started.ticket;
     const bool wake = listingsWanted() && shouldWake();
     // Woken after the lock is given up: a notify is a system call, and the walk's thread
     // (or the woken worker) would otherwise wait for the lock through it.
@@ -883,7 +905,6 @@ bool ContentWorkers::runListing(std::unique_lock<BriefLock> &lock) {
         verdictReady_.notify_all();
     if (wake)
         jobReady_.notify_one();
-    return true;
 }
 
 std::optional<Ticket> ContentWorkers::claimFile() {

@@ -9,7 +9,8 @@
 //
 // Content jobs go before listing jobs (they are the files the walk takes next), in the
 // order they were submitted, unless the walk or the planner waits on a listing or too few
-// are read ahead; listings in the walk's order. Each job is named by its ticket. The
+// are read ahead; listings in the walk's order (one the walk waits for that no worker has
+// started, the walk's thread reads itself). Each job is named by its ticket. The
 // thread that submits is the only one that waits for, releases or drops tickets. Files
 // are handed over in batches: submitted ones wait on the submitting thread until post()
 // (or a wait for one of them) puts them into a ring of slots, which the workers take
@@ -297,13 +298,34 @@ private:
     Slot &slotFor(Ticket ticket) { return ring_[static_cast<std::size_t>(ticket % RingSize)]; }
     void reclaim(Slot &slot);
     void abandonWaiting(Ticket from, Ticket upTo);
+    // A worker reads the next listing; the lock may be given up on return.
     bool runListing(std::unique_lock<BriefLock> &lock);
+    // A listing read by a worker, or by the walk's thread that would otherwise wait for
+    // one: started under the lock, read without it, finished under it (which may give the
+    // lock up).
+    struct StartedListing {
+        Ticket ticket = 0;
+        platform::ListingRequest request;
+        std::string order;
+        std::uint64_t generation = 0;
+        std::shared_ptr<const ContentQuestion> question;
+    };
+    struct PreparedSlot;
+    using PreparedSlots = std::vector<PreparedSlot>;
+    struct ReadListing {
+        platform::Result<platform::PreparedListing> answer;
+        std::shared_ptr<DirectoryVerdicts> verdicts;
+        PreparedSlots prepared;
+    };
+    StartedListing startListing(std::map<Ticket, ListingSlot>::iterator chosen);
+    static ReadListing readStarted(const StartedListing &started);
+    void finishListing(std::unique_lock<BriefLock> &lock, const StartedListing &started,
+                       ReadListing &read);
     struct PreparedSlot {
         std::map<Ticket, ListingSlot>::node_type slot;
         std::map<std::string, Ticket, std::less<>>::node_type path;
         std::set<std::pair<std::string_view, Ticket>>::node_type waiting;
     };
-    using PreparedSlots = std::vector<PreparedSlot>;
     static PreparedSlots prepareSlots(std::vector<ChildRequest> &children);
     ChildSlot addPrepared(PreparedSlot &prepared);
     void addPreparedSlots(PreparedSlots &prepared, ListingSlot &parent);

@@ -365,4 +365,33 @@ TEST_F(Workers, AFileTheWalkComesToFirstIsItsOwn) {
     workers.closeVerdicts(*verdicts);
 }
 
+// A listing the walk waits for that no worker has started is read on the walk's thread,
+// as a worker would read it: with no worker at all, a walk still gets every listing, its
+// candidates and the subdirectories it asks for in turn.
+TEST_F(Workers, AListingNoWorkerStartedIsReadByTheWalkThatWaitsForIt) {
+    plantFile("top/sub/one.c", "needle\n");
+    plantFile("top/two.c", "no\n");
+    ContentWorkers workers(0);
+    workers.judgeListedFiles(needleQuestion());
+    auto request = platform::makeListingRequest(
+        path("top").string(), {platform::compileWildcard("*.C")}, platform::FactsWanted::None);
+    request.allDirectories = true;
+    const auto ticket = workers.submitListing(request, search::walkOrderOf("C:\\TOP"));
+    auto top = workers.takeListing(ticket, ContentWorkers::ListingWait::UntilRead);
+    ASSERT_EQ(top.outcome, ContentWorkers::ListingTake::Taken);
+    ASSERT_TRUE(top.answer && *top.answer);
+    EXPECT_EQ((*top.answer)->entries.size(), 2U);
+    ASSERT_NE(top.verdicts, nullptr);
+    ASSERT_EQ(top.verdicts->files().size(), 1U);
+    EXPECT_EQ(top.verdicts->files()[0].hostName, "two.c");
+    ASSERT_EQ(top.children.size(), 1U);
+    EXPECT_EQ(top.children[0].hostPath, path("top/sub").string());
+    const auto sub =
+        workers.takeListing(top.children[0].ticket, ContentWorkers::ListingWait::UntilRead);
+    ASSERT_EQ(sub.outcome, ContentWorkers::ListingTake::Taken);
+    ASSERT_TRUE(sub.answer && *sub.answer);
+    ASSERT_EQ((*sub.answer)->entries.size(), 1U);
+    EXPECT_EQ((*sub.answer)->hostDirectory, path("top/sub").string());
+}
+
 } // namespace
