@@ -64,7 +64,12 @@ DirectoryVerdicts::fromListing(const platform::PreparedListing &listing,
 }
 
 std::optional<std::size_t> DirectoryVerdicts::claimNext() {
-    for (std::size_t i = claimHint_.load(std::memory_order_relaxed); i < files_.size(); ++i) {
+    const std::size_t hint = claimHint_.load(std::memory_order_relaxed);
+    // Every file claimed: nothing written, so that the workers looking through the open
+    // directories for a file to claim leave this one's cache line alone.
+    if (hint >= files_.size())
+        return std::nullopt;
+    for (std::size_t i = hint; i < files_.size(); ++i) {
         JudgedState unclaimed = JudgedState::Unclaimed;
         if (files_[i].state.compare_exchange_strong(unclaimed, JudgedState::Claimed,
                                                     std::memory_order_acq_rel)) {
