@@ -133,6 +133,15 @@ struct CachedDirectory {
 // their ledger (16 bytes a name that something could take from its file), so a walk
 // over a large tree does not hold every directory it visited.
 constexpr std::size_t KeptSnapshots = 64;
+// ...and at most this many names in all, so that directories of thousands of names do not
+// each keep their hundred kilobytes (a walk of a million files in directories of a
+// thousand kept 64,000 names, most of its peak memory); above the entries the planner
+// installs ahead of the walk, which stay until the walk comes to them.
+constexpr std::size_t KeptEntries = 32768;
+// The directories used last are kept whatever their size: a directory of a hundred
+// thousand names is listed, then its names are resolved one by one (each through its
+// parent), and reading it again for each would cost a hundred times its snapshot.
+constexpr std::size_t RecentKeptWhole = 8;
 
 // The directories the cache knows, by hostKey of their paths: open addressing over a
 // deque, so that a directory never moves (the recency list and the walk's last lookup
@@ -197,7 +206,8 @@ private:
 struct SnapshotCache {
     DirectoryTable directories;
     std::list<CachedDirectory *> recent; // most recent first
-    std::size_t kept = 0;
+    std::size_t kept = 0;                // snapshots held by directories
+    std::size_t keptEntries = 0;         // their entries
     // The filesystem of the directory read last: a directory on the same device is not
     // asked about its mount again.
     std::optional<MountFacts> lastMount;
@@ -658,13 +668,28 @@ void takeSettledLedgers(SnapshotCache &cache) {
     }
 }
 
+// The directory's snapshot is now this one, counted among those kept.
+void keepSnapshot(SnapshotCache &cache, CachedDirectory &cached,
+                  std::shared_ptr<DirectorySnapshot> snapshot) {
+    if (cached.snapshot) {
+        cache.keptEntries -= cached.snapshot->size();
+    } else {
+        ++cache.kept;
+    }
+    cache.keptEntries += snapshot->size();
+    cached.snapshot = std::move(snapshot);
+}
+
 // Marks the directory as the most recently used one and lets go of the snapshots of
 // the least recently used directories beyond the kept number. A snapshot that a search
 // still holds is not let go (the walk's open levels).
 void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) {
     takeSettledLedgers(cache);
     used.aheadOfWalk = use == Use::Ahead;
-    if (used.listed && cache.recent.front() == &used && cache.kept <= KeptSnapshots) {
+    const auto overKept = [&cache] {
+        return cache.kept > KeptSnapshots || cache.keptEntries > KeptEntries;
+    };
+    if (used.listed && cache.recent.front() == &used && !overKept()) {
         return; // already the most recent, and nothing to let go
     }
     if (used.listed) {
@@ -674,14 +699,20 @@ void touch(SnapshotCache &cache, CachedDirectory &used, Use use = Use::InPlace) 
         used.recent = cache.recent.begin();
         used.listed = true;
     }
-    for (auto it = std::prev(cache.recent.end());
-         cache.kept > KeptSnapshots && it != cache.recent.begin();) {
+    // From the least recent; `place` counts from the most recent (0).
+    std::size_t place = cache.recent.size() - 1;
+    for (auto it = std::prev(cache.recent.end()); overKept() && it != cache.recent.begin();
+         --place) {
+        if (cache.kept <= KeptSnapshots && place < RecentKeptWhole) {
+            break; // only the bound on names is passed, and these are kept whatever their size
+        }
         CachedDirectory &old = **it;
         const auto before = std::prev(it);
         // A snapshot read ahead is kept until the walk came to it, while it serves.
         const bool awaited =
             old.aheadOfWalk && factsStillServe(old.checkedGeneration, old.checkedAtMilliseconds);
         if (old.snapshot && old.snapshot.use_count() == 1 && !awaited) {
+            cache.keptEntries -= old.snapshot->size();
             if (cache.keepLetGo && cache.letGoEntries + old.snapshot->size() <= LetGoEntriesKept) {
                 cache.letGoEntries += old.snapshot->size();
                 old.letGo = std::move(old.snapshot);
@@ -766,10 +797,7 @@ Result<SnapshotPointer> snapshotWith(const HandlePointer &handle, const std::str
         if (!built) {
             return built.error();
         }
-        if (!cached.snapshot) {
-            ++cache.kept;
-        }
-        cached.snapshot = *built;
+        keepSnapshot(cache, cached, *built);
         cached.ledger = {};
         cache.lastMount = MountFacts{cached.snapshot->device(), cached.snapshot->readOnlyMount()};
     }
@@ -907,10 +935,7 @@ InstallOutcome installListing(PreparedListing &&listing) {
     if (cached.vanished->empty()) {
         cached.vanished.reset();
     }
-    if (!cached.snapshot) {
-        ++cache.kept;
-    }
-    cached.snapshot = std::move(built);
+    keepSnapshot(cache, cached, std::move(built));
     cached.ledger = {};
     cached.checkedGeneration = generation;
     cached.checkedAtMilliseconds = readAt;

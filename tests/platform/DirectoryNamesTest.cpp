@@ -10,9 +10,14 @@
 #include "platform/ReadAhead.hpp"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::testing {
 namespace {
@@ -147,6 +152,43 @@ TEST_F(DirectoryNames, NamesOutliveTheSnapshotsOfDirectoriesLeftLongAgo) {
                             [&](const auto &entry) { return entry.second == second; }),
               1);
     EXPECT_EQ(listAll("C:\\KEEP\\*.*", 7).size(), 5U);
+}
+
+// The cache bounds the names it keeps in whole snapshots, but never lets go of the few
+// directories used last, whatever their size: a directory of more names than the bound,
+// changed behind the cache's back (an entry added, its date set back), is still answered
+// from its snapshot after three other directories were used, and read again only once
+// many were.
+TEST_F(DirectoryNames, ADirectoryOfManyNamesIsKeptWhileAmongThoseUsedLast) {
+    plantFile("BIG/ONE.TXT");
+    constexpr int Links = 40000;
+    for (int i = 0; i < Links; ++i) {
+        const std::string name = "BIG/L" + std::to_string(10000 + i) + ".TXT";
+        ASSERT_EQ(::link(path("BIG/ONE.TXT").c_str(), path(name).c_str()), 0) << name;
+    }
+    const auto setBack = [this] {
+        const std::array<timespec, 2> long_ago{timespec{1577836800, 0}, timespec{1577836800, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path("BIG").c_str(), long_ago.data(), 0), 0);
+    };
+    setBack();
+    const auto big = [] { return listAll("C:\\BIG\\*.*", 7).size(); };
+    ASSERT_EQ(big(), static_cast<std::size_t>(Links) + 1);
+    plantFile("BIG/NEW.TXT");
+    setBack();
+    forgetHostFacts();
+    int other = 0;
+    const auto useOthers = [&](int count) {
+        for (int i = 0; i < count; ++i, ++other) {
+            const std::string name = "OTHER" + std::to_string(other);
+            plantFile(name + "/X.TXT");
+            forgetHostFacts(); // planted behind the cache's back: looked at afresh
+            ASSERT_EQ(listAll("C:\\" + name + "\\*.*", 7).size(), 1U);
+        }
+    };
+    useOthers(3);
+    EXPECT_EQ(big(), static_cast<std::size_t>(Links) + 1);
+    useOthers(20);
+    EXPECT_EQ(big(), static_cast<std::size_t>(Links) + 2);
 }
 
 // While threads read ahead, the snapshots the cache lets go are kept for one of them to
