@@ -23,16 +23,15 @@ namespace {
 
 // The most threads the default takes, by the kind of work (measured on a tree of small
 // directories): a name walk, where the workers read listings and stat the files named,
-// gains up to four, five at most a few per cent more (beyond, the thread that shows the
-// screen waits on the workers' lock more than it gains), and each thread's heap adds to
-// the peak memory of a walk of a million files: with five it came to 15.8 MB. A content
-// search, where they also read every file, gains up to about ten (beyond, the walk's
-// thread sets the pace; with the workers' descriptors in one table, the kernel's lock
-// over it did past eight).
+// gains up to five (0.93 of the time with four; six gained no more), and each thread's
+// heap adds to the peak memory of a walk of a million files (11.1 MB with five, the
+// snapshot cache bounded by its names). A content search, where they also read every
+// file, gains up to about ten (beyond, the walk's thread sets the pace; with the
+// workers' descriptors in one table, the kernel's lock over it did past eight).
 // Then how far the planner runs ahead: the files whose verdicts are not taken yet (a few
 // per thread keep every thread busy between two looks of the walk), handed over a few
 // per thread at a time, and the directories it has entered before the walk.
-constexpr unsigned WalkJobsLimit = 4;
+constexpr unsigned WalkJobsLimit = 5;
 constexpr unsigned ContentJobsLimit = 10;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
