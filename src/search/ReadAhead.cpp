@@ -26,13 +26,13 @@ namespace {
 // gains up to five (0.93 of the time with four; six gained no more), and each thread's
 // heap adds to the peak memory of a walk of a million files (11.1 MB with five, the
 // snapshot cache bounded by its names). A content search, where they also read every
-// file, gains up to about ten (beyond, the walk's thread sets the pace; with the
-// workers' descriptors in one table, the kernel's lock over it did past eight).
+// file, gains up to about twelve (0.95-0.97 of the time with ten over the three content
+// searches; beyond, the walk's thread sets the pace).
 // Then how far the planner runs ahead: the files whose verdicts are not taken yet (a few
 // per thread keep every thread busy between two looks of the walk), handed over a few
 // per thread at a time, and the directories it has entered before the walk.
 constexpr unsigned WalkJobsLimit = 5;
-constexpr unsigned ContentJobsLimit = 10;
+constexpr unsigned ContentJobsLimit = 12;
 constexpr std::size_t FilesAheadPerThread = 24;
 constexpr std::size_t FilesAheadLimit = 256;
 constexpr std::size_t FilesBatchPerThread = 4;
