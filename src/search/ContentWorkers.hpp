@@ -310,7 +310,11 @@ private:
         std::uint64_t generation = 0;
         std::shared_ptr<const ContentQuestion> question;
     };
-    struct PreparedSlot;
+    struct PreparedSlot {
+        std::map<Ticket, ListingSlot>::node_type slot;
+        std::map<std::string, Ticket, std::less<>>::node_type path;
+        std::set<std::pair<std::string_view, Ticket>>::node_type waiting;
+    };
     using PreparedSlots = std::vector<PreparedSlot>;
     struct ReadListing {
         platform::Result<platform::PreparedListing> answer;
@@ -321,11 +325,6 @@ private:
     static ReadListing readStarted(const StartedListing &started);
     void finishListing(std::unique_lock<BriefLock> &lock, const StartedListing &started,
                        ReadListing &read);
-    struct PreparedSlot {
-        std::map<Ticket, ListingSlot>::node_type slot;
-        std::map<std::string, Ticket, std::less<>>::node_type path;
-        std::set<std::pair<std::string_view, Ticket>>::node_type waiting;
-    };
     static PreparedSlots prepareSlots(std::vector<ChildRequest> &children);
     ChildSlot addPrepared(PreparedSlot &prepared);
     void addPreparedSlots(PreparedSlots &prepared, ListingSlot &parent);
