@@ -4,7 +4,9 @@
 A tree of some 3,800 files (nested directories made out of name order, long names that
 take aliases, files that hold the search strings, files that are not text or end early
 with Ctrl-Z) is searched in several ways, each run once with --jobs 1 and once with
---jobs 8 (whose threads read directories and search files ahead of the walk):
+--jobs 8 (whose threads read directories and search files ahead of the walk); the
+printed and browsed runs also with --jobs 12, past which the windows of files read
+ahead stop growing with the threads:
 
 - printed catalogs: the name walk, sorted; a both-strings content search; an
   either-string search, unsorted, whose two patterns list files twice; a directories
@@ -125,15 +127,15 @@ ACTIONS = (content_keys("needle") + ' wait snap "c" "\\WORK\\D01" Enter Enter "y
            ' Down "d" "y" snap' + ' PgDn wait snap' * 12 + " Esc")
 
 
-def compare(title, first, second, failures):
+def compare(title, first, second, jobs, failures):
     if first[0] != second[0]:
-        failures.append("%s: exit %d with one thread, %d with eight"
-                        % (title, first[0], second[0]))
+        failures.append("%s: exit %d with one thread, %d with %d"
+                        % (title, first[0], second[0], jobs))
     if first[1] != second[1]:
-        failures.append("%s: the printed catalogs differ" % title)
+        failures.append("%s: the printed catalogs differ with %d threads" % (title, jobs))
     if first[2] != second[2]:
-        failures.append("%s: the screens differ (%d and %d dumps)"
-                        % (title, len(first[2]), len(second[2])))
+        failures.append("%s: the screens differ with %d threads (%d and %d dumps)"
+                        % (title, jobs, len(first[2]), len(second[2])))
 
 
 def main():
@@ -142,8 +144,10 @@ def main():
         one_work, eight_work = build_tree(one_root), build_tree(eight_root)
         for title, options in RUNS:
             first = run(one_root, one_work, 1, **options)
-            second = run(eight_root, eight_work, 8, **options)
-            compare(title, first, second, failures)
+            # These runs leave the tree as it was: the second one serves both counts.
+            for jobs in (8, 12):
+                compare(title, first, run(eight_root, eight_work, jobs, **options), jobs,
+                        failures)
             if title == "both strings" and first[1].count("TXT") < 100:
                 failures.append("both strings: too few files found to tell anything")
             if title == "excluded extensions" and (" DAT " in first[1]
@@ -151,11 +155,11 @@ def main():
                 failures.append("excluded extensions: DAT files listed, or too few others")
         first = run(one_root, one_work, 1, keys=ACTIONS, printed=False)
         second = run(eight_root, eight_work, 8, keys=ACTIONS, printed=False)
-        compare("file actions on the first page", first, second, failures)
+        compare("file actions on the first page", first, second, 8, failures)
         shown = "\n".join(first[2])
         if not re.search(r"C:\\WORK\\D01 *\n(.*\n)*.*MOVED    TXT", shown):
             failures.append("file actions: the moved file is not listed in D01")
-    return report("the same catalog with one thread and with eight", failures)
+    return report("the same catalog with one thread and with eight or twelve", failures)
 
 
 if __name__ == "__main__":
