@@ -730,8 +730,7 @@ ContentWorkers::TakenListing ContentWorkers::takeListing(Ticket ticket, ListingW
                 ReadListing read = readStarted(started);
                 lock.lock();
                 finishListing(lock, started, read);
-                if (!lock.owns_lock())
-                    lock.lock();
+                lock.lock();
                 break;
             }
             const std::uint64_t seen = finished_.load();
@@ -883,11 +882,12 @@ ContentWorkers::ReadListing ContentWorkers::readStarted(const StartedListing &st
 
 void ContentWorkers::finishListing(std::unique_lock<BriefLock> &lock, const StartedListing &started,
                                    ReadListing &read) {
-    if (listingGeneration_ != started.generation)
+    ListingSlot *slot =
+        listingGeneration_ == started.generation ? listingOf(started.ticket) : nullptr;
+    if (slot == nullptr) {
+        lock.unlock(); // dropped meanwhile
         return;
-    ListingSlot *slot = listingOf(started.ticket);
-    if (slot == nullptr)
-        return;
+    }
     addPreparedSlots(read.prepared, *slot);
     slot->entries = read.answer ? read.answer->entries.size() : 0;
     heldEntries_ += slot->entries;

@@ -298,10 +298,10 @@ private:
     Slot &slotFor(Ticket ticket) { return ring_[static_cast<std::size_t>(ticket % RingSize)]; }
     void reclaim(Slot &slot);
     void abandonWaiting(Ticket from, Ticket upTo);
-    // A worker reads the next listing; the lock may be given up on return.
+    // A worker reads the next listing; the lock is given up when it read one.
     bool runListing(std::unique_lock<BriefLock> &lock);
     // A listing read by a worker, or by the walk's thread that would otherwise wait for
-    // one: started under the lock, read without it, finished under it (which may give the
+    // one: started under the lock, read without it, finished under it (which gives the
     // lock up).
     struct StartedListing {
         Ticket ticket = 0;
