@@ -10,14 +10,11 @@
 #include "platform/ReadAhead.hpp"
 
 #include <algorithm>
-#include <array>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::testing {
 namespace {
@@ -162,14 +159,11 @@ TEST_F(DirectoryNames, NamesOutliveTheSnapshotsOfDirectoriesLeftLongAgo) {
 TEST_F(DirectoryNames, ADirectoryOfManyNamesIsKeptWhileAmongThoseUsedLast) {
     plantFile("BIG/ONE.TXT");
     constexpr int Links = 40000;
-    for (int i = 0; i < Links; ++i) {
-        const std::string name = "BIG/L" + std::to_string(10000 + i) + ".TXT";
-        ASSERT_EQ(::link(path("BIG/ONE.TXT").c_str(), path(name).c_str()), 0) << name;
-    }
-    const auto setBack = [this] {
-        const std::array<timespec, 2> long_ago{timespec{1577836800, 0}, timespec{1577836800, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path("BIG").c_str(), long_ago.data(), 0), 0);
-    };
+    for (int i = 0; i < Links; ++i)
+        std::filesystem::create_hard_link(path("BIG/ONE.TXT"),
+                                          path("BIG/L" + std::to_string(10000 + i) + ".TXT"));
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    const auto setBack = [&] { std::filesystem::last_write_time(path("BIG"), longAgo); };
     setBack();
     const auto big = [] { return listAll("C:\\BIG\\*.*", 7).size(); };
     ASSERT_EQ(big(), static_cast<std::size_t>(Links) + 1);
