@@ -20,15 +20,10 @@ namespace platform {
 
 namespace {
 
-// Whether the leak checker looks at the end (a build with the address sanitizer).
+// Whether the leak checker looks at the end (a build with the address sanitizer), told
+// the way the workers tell a ThreadSanitizer build.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool LeakChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool LeakChecked = true;
-#else
-constexpr bool LeakChecked = false;
-#endif
 #else
 constexpr bool LeakChecked = false;
 #endif
