@@ -254,6 +254,20 @@ TEST_F(Workers, KeepNoDescriptorOpenThatTheScreensThreadCloses) {
     (void)close(ends[0]);
 }
 
+// Ended while its workers are still being started (each takes the system a while): the
+// end waits for them all to start, and one that starts after the end began does not go
+// to sleep.
+TEST_F(Workers, EndWhileTheWorkersAreStillStarting) {
+    for (int round = 0; round < 20; ++round) {
+        const ContentWorkers workers(12);
+    }
+    ContentWorkers workers(12);
+    plantFile("A.TXT", "needle\n");
+    // Asked at once: a worker not yet running takes the job when it starts.
+    EXPECT_EQ(verdictOf(workers, workers.submit(job("A.TXT", search::SecondString::None))).first,
+              Found::Yes);
+}
+
 // A content search's listings come with the files the walk will ask about (the patterns
 // taken by each entry's first-choice 8.3 name, never a directory), each judged as
 // searchFile judges it.
